@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the test configuration (clang, AddressSanitizer and UndefinedBehaviorSanitizer, the
+# fuzzers) in build-test/ and runs every test. Extra arguments go to ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DPROJECT1_SANITIZE=ON -DPROJECT1_FUZZ=ON -DPROJECT1_BENCH=ON
+cmake --build build-test -j "$(nproc)"
+ctest --test-dir build-test --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,113 @@
+#include "Control.h"
+
+#include "WinControl.h"
+
+#include <QWidget>
+
+namespace Vcl {
+
+namespace {
+TControl *g_captureControl = nullptr;
+}
+
+TControl *GetCaptureControl() { return g_captureControl; }
+void SetCaptureControl(TControl *control) { g_captureControl = control; }
+
+TControl::TControl(QObject *owner)
+    : QObject(owner)
+{
+}
+
+TControl::~TControl()
+{
+    if (g_captureControl == this)
+        g_captureControl = nullptr;
+}
+
+void TControl::SetParent(TWinControl *parent)
+{
+    if (parent == m_parent)
+        return;
+    if (m_parent)
+        m_parent->RemoveControl(this);
+    m_parent = parent;
+    if (m_parent)
+        m_parent->InsertControl(this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    width = qMax(0, width);
+    height = qMax(0, height);
+    if (left == m_left && top == m_top && width == m_width && height == m_height)
+        return;
+    const QRect old = BoundsRect();
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+    BoundsChanged(old);
+    if (m_parent)
+        m_parent->ChildBoundsChanged(this);
+}
+
+QRect TControl::BoundsRect() const
+{
+    // Saturate instead of letting QRect overflow for controls near the edge of the int range.
+    const qint64 right = qMin<qint64>(qint64(m_left) + m_width, INT32_MAX);
+    const qint64 bottom = qMin<qint64>(qint64(m_top) + m_height, INT32_MAX);
+    return QRect(QPoint(m_left, m_top), QPoint(int(right - 1), int(bottom - 1)));
+}
+
+bool TControl::ContainsPoint(QPoint pos) const
+{
+    const qint64 dx = qint64(pos.x()) - m_left;
+    const qint64 dy = qint64(pos.y()) - m_top;
+    return dx >= 0 && dx < m_width && dy >= 0 && dy < m_height;
+}
+
+void TControl::SetVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    VisibleChanged();
+    if (m_parent)
+        m_parent->ChildBoundsChanged(this);
+}
+
+void TControl::SetAlign(TAlign align)
+{
+    if (align == m_align)
+        return;
+    m_align = align;
+    if (m_parent)
+        m_parent->AlignControls();
+}
+
+void TControl::ShiftBy(int dx, int dy)
+{
+    m_left = wrappingAdd(m_left, dx);
+    m_top = wrappingAdd(m_top, dy);
+}
+
+QPoint TControl::ScreenToClient(QPointF globalPos) const
+{
+    if (!m_parent)
+        return globalPos.toPoint();
+    const QPoint local = m_parent->ClientWidget()->mapFromGlobal(globalPos).toPoint();
+    return QPoint(wrappingSub(local.x(), m_left), wrappingSub(local.y(), m_top));
+}
+
+BindResult TControl::BindEvent(QByteArrayView event, QObject *receiver, QByteArrayView handler)
+{
+    if (event == "OnMouseDown")
+        return OnMouseDown.Bind(receiver, handler);
+    if (event == "OnMouseMove")
+        return OnMouseMove.Bind(receiver, handler);
+    if (event == "OnMouseUp")
+        return OnMouseUp.Bind(receiver, handler);
+    return BindResult::NoSuchEvent;
+}
+
+} // namespace Vcl

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Events.h"
+#include "Types.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+
+class QPainter;
+
+namespace Vcl {
+
+class TWinControl;
+
+// Anything placed in a parent's client area: position and size in pixels relative to the
+// parent's visible client area, and the mouse events.
+class TControl : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Name READ Name WRITE SetName)
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(Vcl::TAlign Align READ Align WRITE SetAlign)
+
+public:
+    explicit TControl(QObject *owner = nullptr);
+    ~TControl() override;
+
+    QString Name() const { return objectName(); }
+    void SetName(const QString &name) { setObjectName(name); }
+
+    TWinControl *Parent() const { return m_parent; }
+    virtual void SetParent(TWinControl *parent);
+
+    int Left() const { return m_left; }
+    int Top() const { return m_top; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    void SetLeft(int left) { SetBounds(left, m_top, m_width, m_height); }
+    void SetTop(int top) { SetBounds(m_left, top, m_width, m_height); }
+    void SetWidth(int width) { SetBounds(m_left, m_top, width, m_height); }
+    void SetHeight(int height) { SetBounds(m_left, m_top, m_width, height); }
+    // Moving or resizing to the current bounds does nothing.
+    void SetBounds(int left, int top, int width, int height);
+    QRect BoundsRect() const;
+    bool ContainsPoint(QPoint parentClientPos) const;
+
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool visible);
+    TAlign Align() const { return m_align; }
+    void SetAlign(TAlign align);
+
+    virtual int ClientWidth() const { return m_width; }
+    virtual int ClientHeight() const { return m_height; }
+
+    // Windowed controls lie above the controls drawn on their parent's surface.
+    virtual bool HasWindow() const { return false; }
+    // Drawn controls paint here on their parent's surface; the painter is in parent client coordinates.
+    virtual void PaintOnParent(QPainter &) {}
+    virtual QPoint ScreenToClient(QPointF globalPos) const;
+
+    virtual BindResult BindEvent(QByteArrayView event, QObject *receiver, QByteArrayView handler);
+
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+protected:
+    // Bounds have changed from `old`; the new ones are already in place.
+    virtual void BoundsChanged(const QRect &old) = 0;
+    virtual void VisibleChanged() = 0;
+    // Changes the position without telling anyone: scrolling moves the pixels itself.
+    void ShiftBy(int dx, int dy);
+    friend class TWinControl;
+    friend class TScrollBox;
+
+private:
+    TWinControl *m_parent = nullptr;
+    int m_left = 0;
+    int m_top = 0;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_visible = true;
+    TAlign m_align = alNone;
+};
+
+// The control that receives every mouse event until the left button is released.
+TControl *GetCaptureControl();
+void SetCaptureControl(TControl *control);
+
+} // namespace Vcl

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+
+class QScrollBar;
+
+namespace Vcl {
+
+// One direction of a scrolling control: whether a bar may be shown, whether the view follows
+// a dragged thumb, and the range and position in pixels.
+class TControlScrollBar : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
+    Q_PROPERTY(bool Tracking READ Tracking WRITE SetTracking)
+    Q_PROPERTY(int Increment READ Increment WRITE SetIncrement)
+
+public:
+    TControlScrollBar(Qt::Orientation orientation, QObject *parent);
+
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool visible);
+    bool Tracking() const { return m_tracking; }
+    void SetTracking(bool tracking);
+    int Increment() const { return m_increment; }
+    void SetIncrement(int increment);
+
+    Qt::Orientation Orientation() const { return m_orientation; }
+    // The largest far edge of the content, and the scroll position.
+    int Range() const { return m_range; }
+    int Position() const { return m_position; }
+    // Whether the bar is on screen now.
+    bool IsScrollBarVisible() const { return m_shown; }
+
+    // The widget this setting drives, if any (the form's own settings have none).
+    void Attach(QScrollBar *bar);
+    QScrollBar *Bar() const { return m_bar; }
+
+signals:
+    void SettingsChanged();
+
+private:
+    friend class TScrollBox;
+    Qt::Orientation m_orientation;
+    QScrollBar *m_bar = nullptr;
+    bool m_visible = true;
+    bool m_tracking = false;
+    int m_increment = 8;
+    int m_range = 0;
+    int m_position = 0;
+    bool m_shown = false;
+};
+
+} // namespace Vcl

@@ -1,0 +1,144 @@
+#include "Form.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+namespace Vcl {
+
+TForm::TForm(QObject *owner)
+    : TWinControl(owner)
+    , m_font(new TFont(this))
+    , m_horz(new TControlScrollBar(Qt::Horizontal, this))
+    , m_vert(new TControlScrollBar(Qt::Vertical, this))
+{
+    connect(m_font, &TFont::Changed, this, &TForm::ApplyFont);
+    Handle()->setAttribute(Qt::WA_QuitOnClose, false);
+    SetBorderIcons(m_borderIcons);
+    SetColor(m_color);
+    ApplyFont();
+}
+
+QString TForm::Caption() const { return Handle()->windowTitle(); }
+void TForm::SetCaption(const QString &caption) { Handle()->setWindowTitle(caption); }
+
+void TForm::SetClientWidth(int width)
+{
+    Handle()->resize(qMax(0, width), Handle()->height());
+    SyncBoundsFromWindow();
+}
+
+void TForm::SetClientHeight(int height)
+{
+    Handle()->resize(Handle()->width(), qMax(0, height));
+    SyncBoundsFromWindow();
+}
+
+void TForm::SetColor(TColor color)
+{
+    m_color = color;
+    QPalette palette = Handle()->palette();
+    palette.setColor(QPalette::Window, ColorToQColor(color));
+    Handle()->setPalette(palette);
+}
+
+void TForm::SetBorderIcons(TBorderIcons icons)
+{
+    m_borderIcons = icons;
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (icons.testFlag(biSystemMenu)) {
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        flags.setFlag(Qt::WindowMinimizeButtonHint, icons.testFlag(biMinimize));
+        flags.setFlag(Qt::WindowMaximizeButtonHint, icons.testFlag(biMaximize));
+    }
+    Handle()->setWindowFlags(flags);
+}
+
+void TForm::ApplyFont()
+{
+    Handle()->setFont(m_font->ToQFont());
+    QPalette palette = Handle()->palette();
+    palette.setColor(QPalette::WindowText, ColorToQColor(m_font->Color()));
+    Handle()->setPalette(palette);
+}
+
+BindResult TForm::BindEvent(QByteArrayView event, QObject *receiver, QByteArrayView handler)
+{
+    if (event == "OnCreate")
+        return OnCreate.Bind(receiver, handler);
+    return TWinControl::BindEvent(event, receiver, handler);
+}
+
+void TForm::DoCreate() { OnCreate(this); }
+
+void TForm::Show()
+{
+    if (!m_placed)
+        PlaceAtFirstShowing();
+    Handle()->show();
+}
+
+void TForm::Close() { Handle()->close(); }
+
+QPoint TForm::CentredFramePosition(QRect screen, QRect virtualDesktop, QSize frameSize)
+{
+    // Division truncates toward zero, also for a frame larger than the screen.
+    const int left = screen.x() + (screen.width() - frameSize.width()) / 2;
+    const int top = screen.y() + (screen.height() - frameSize.height()) / 2;
+    return QPoint(qMax(left, virtualDesktop.left()), qMax(top, virtualDesktop.top()));
+}
+
+void TForm::PlaceAtFirstShowing()
+{
+    m_placed = true;
+    if (m_position != poMainFormCenter && m_position != poScreenCenter)
+        return;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QSize frame = Handle()->size();
+    if (const QWindow *window = Handle()->windowHandle()) {
+        const QMargins margins = window->frameMargins();
+        frame += QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    }
+    const QPoint position =
+        CentredFramePosition(screen->geometry(), screen->virtualGeometry(), frame);
+    SetBounds(position.x(), position.y(), Width(), Height());
+}
+
+bool TForm::HandleWindowEvent(ControlWidget *widget, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Close:
+        emit Closed();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        SyncBoundsFromWindow();
+        break;
+    default:
+        break;
+    }
+    return TWinControl::HandleWindowEvent(widget, event);
+}
+
+void TForm::BoundsChanged(const QRect &)
+{
+    if (m_syncing)
+        return;
+    // Left and Top place the outer frame; Width and Height include it.
+    const QSize frameExtra = Handle()->frameGeometry().size() - Handle()->size();
+    Handle()->move(Left(), Top());
+    Handle()->resize(qMax(0, Width() - frameExtra.width()), qMax(0, Height() - frameExtra.height()));
+}
+
+void TForm::SyncBoundsFromWindow()
+{
+    m_syncing = true;
+    const QRect frame = Handle()->frameGeometry();
+    SetBounds(frame.x(), frame.y(), frame.width(), frame.height());
+    m_syncing = false;
+}
+
+} // namespace Vcl

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Colors.h"
+#include "ControlScrollBar.h"
+#include "Font.h"
+#include "WinControl.h"
+
+namespace Vcl {
+
+// A top-level window. Its layout is applied when it is created; OnCreate runs after that.
+class TForm : public TWinControl {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int ClientWidth READ ClientWidth WRITE SetClientWidth)
+    Q_PROPERTY(int ClientHeight READ ClientHeight WRITE SetClientHeight)
+    Q_PROPERTY(Vcl::TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(Vcl::TFont *Font READ Font)
+    Q_PROPERTY(Vcl::TBorderIcons BorderIcons READ BorderIcons WRITE SetBorderIcons)
+    Q_PROPERTY(Vcl::TPosition Position READ Position WRITE SetPosition)
+    Q_PROPERTY(bool Scaled READ Scaled WRITE SetScaled)
+    Q_PROPERTY(bool OldCreateOrder READ OldCreateOrder WRITE SetOldCreateOrder)
+    Q_PROPERTY(bool AutoScroll READ AutoScroll WRITE SetAutoScroll)
+    Q_PROPERTY(int PixelsPerInch READ PixelsPerInch WRITE SetPixelsPerInch)
+    Q_PROPERTY(int TextHeight READ TextHeight WRITE SetTextHeight)
+    Q_PROPERTY(Vcl::TControlScrollBar *HorzScrollBar READ HorzScrollBar)
+    Q_PROPERTY(Vcl::TControlScrollBar *VertScrollBar READ VertScrollBar)
+
+public:
+    explicit TForm(QObject *owner = nullptr);
+
+    QString Caption() const;
+    void SetCaption(const QString &caption);
+    void SetClientWidth(int width);
+    void SetClientHeight(int height);
+    TColor Color() const { return m_color; }
+    void SetColor(TColor color);
+    TFont *Font() const { return m_font; }
+    TBorderIcons BorderIcons() const { return m_borderIcons; }
+    void SetBorderIcons(TBorderIcons icons);
+    TPosition Position() const { return m_position; }
+    void SetPosition(TPosition position) { m_position = position; }
+    bool Scaled() const { return m_scaled; }
+    void SetScaled(bool scaled) { m_scaled = scaled; }
+    bool OldCreateOrder() const { return m_oldCreateOrder; }
+    void SetOldCreateOrder(bool oldCreateOrder) { m_oldCreateOrder = oldCreateOrder; }
+    // The form itself never scrolls: its own scroll bars stay hidden.
+    bool AutoScroll() const { return m_autoScroll; }
+    void SetAutoScroll(bool autoScroll) { m_autoScroll = autoScroll; }
+    int PixelsPerInch() const { return m_pixelsPerInch; }
+    void SetPixelsPerInch(int pixelsPerInch) { m_pixelsPerInch = pixelsPerInch; }
+    int TextHeight() const { return m_textHeight; }
+    void SetTextHeight(int textHeight) { m_textHeight = textHeight; }
+    TControlScrollBar *HorzScrollBar() const { return m_horz; }
+    TControlScrollBar *VertScrollBar() const { return m_vert; }
+
+    BindResult BindEvent(QByteArrayView event, QObject *receiver, QByteArrayView handler) override;
+    TNotifyEvent OnCreate;
+
+    // Runs OnCreate once the layout is in place.
+    void DoCreate();
+    // Shows the window; the first showing places it as Position asks.
+    void Show();
+    void Close();
+    // Where the first showing puts the outer frame: centred on the primary screen, never above or
+    // left of the virtual desktop.
+    static QPoint CentredFramePosition(QRect screen, QRect virtualDesktop, QSize frameSize);
+
+signals:
+    // The user or the program closed the window.
+    void Closed();
+
+protected:
+    bool IsContainer() const override { return true; }
+    bool HandleWindowEvent(ControlWidget *widget, QEvent *event) override;
+    void BoundsChanged(const QRect &old) override;
+
+private:
+    void ApplyFont();
+    void PlaceAtFirstShowing();
+    void SyncBoundsFromWindow();
+
+    TFont *m_font;
+    TControlScrollBar *m_horz;
+    TControlScrollBar *m_vert;
+    TColor m_color = clBtnFace;
+    TBorderIcons m_borderIcons = TBorderIcons(biSystemMenu | biMinimize | biMaximize);
+    TPosition m_position = poDesigned;
+    bool m_scaled = true;
+    bool m_oldCreateOrder = false;
+    bool m_autoScroll = false;
+    bool m_placed = false;
+    bool m_syncing = false;
+    int m_pixelsPerInch = 96;
+    int m_textHeight = 13;
+};
+
+} // namespace Vcl

@@ -1,0 +1,37 @@
+#include "GraphicControl.h"
+
+#include "WinControl.h"
+
+namespace Vcl {
+
+TGraphicControl::TGraphicControl(QObject *owner)
+    : TControl(owner)
+{
+}
+
+TGraphicControl::~TGraphicControl() { Invalidate(); }
+
+void TGraphicControl::SetParent(TWinControl *parent)
+{
+    Invalidate();
+    TControl::SetParent(parent);
+    Invalidate();
+}
+
+void TGraphicControl::Invalidate()
+{
+    if (Parent())
+        Parent()->InvalidateClientRect(BoundsRect());
+}
+
+void TGraphicControl::BoundsChanged(const QRect &old)
+{
+    if (Parent()) {
+        Parent()->InvalidateClientRect(old);
+        Parent()->InvalidateClientRect(BoundsRect());
+    }
+}
+
+void TGraphicControl::VisibleChanged() { Invalidate(); }
+
+} // namespace Vcl

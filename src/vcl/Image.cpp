@@ -1,0 +1,38 @@
+#include "Image.h"
+
+#include <QPainter>
+
+namespace Vcl {
+
+TImage::TImage(QObject *owner)
+    : TGraphicControl(owner)
+    , m_picture(new TPicture(this))
+{
+    SetBounds(0, 0, 105, 105);
+    connect(m_picture, &TPicture::Changed, this, &TImage::PictureChanged);
+}
+
+void TImage::SetAutoSize(bool autoSize)
+{
+    m_autoSize = autoSize;
+    if (m_autoSize && !m_picture->Graphic().isNull())
+        SetBounds(Left(), Top(), m_picture->Width(), m_picture->Height());
+}
+
+void TImage::PaintOnParent(QPainter &painter)
+{
+    const QPixmap &graphic = m_picture->Graphic();
+    if (graphic.isNull())
+        return;
+    const QSize shown = graphic.size().boundedTo(QSize(Width(), Height()));
+    painter.drawPixmap(QPoint(Left(), Top()), graphic, QRect(QPoint(), shown));
+}
+
+void TImage::PictureChanged()
+{
+    if (m_autoSize && !m_picture->Graphic().isNull())
+        SetBounds(Left(), Top(), m_picture->Width(), m_picture->Height());
+    Invalidate();
+}
+
+} // namespace Vcl

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "GraphicControl.h"
+#include "Picture.h"
+
+namespace Vcl {
+
+// A picture drawn opaque, at its own size, from the control's top-left corner.
+class TImage : public TGraphicControl {
+    Q_OBJECT
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(Vcl::TPicture *Picture READ Picture)
+
+public:
+    explicit TImage(QObject *owner = nullptr);
+
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool autoSize);
+    TPicture *Picture() const { return m_picture; }
+
+    void PaintOnParent(QPainter &painter) override;
+
+private:
+    void PictureChanged();
+
+    TPicture *m_picture;
+    bool m_autoSize = false;
+};
+
+} // namespace Vcl

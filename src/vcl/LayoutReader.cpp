@@ -1,0 +1,267 @@
+#include "LayoutReader.h"
+
+#include "Colors.h"
+#include "Form.h"
+#include "Image.h"
+#include "Panel.h"
+#include "ScrollBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMetaProperty>
+#include <QXmlStreamReader>
+
+#include <functional>
+#include <map>
+
+namespace Vcl {
+
+LayoutError::LayoutError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+namespace {
+
+using ControlFactory = std::function<TControl *(QObject *owner)>;
+
+const std::map<QString, ControlFactory> &ControlClasses()
+{
+    static const std::map<QString, ControlFactory> classes{
+        {QStringLiteral("TScrollBox"), [](QObject *owner) { return new TScrollBox(owner); }},
+        {QStringLiteral("TImage"), [](QObject *owner) { return new TImage(owner); }},
+        {QStringLiteral("TPanel"), [](QObject *owner) { return new TPanel(owner); }},
+    };
+    return classes;
+}
+
+class Reader {
+public:
+    Reader(TForm *form, const QByteArray &xml)
+        : m_form(form)
+        , m_xml(xml)
+    {
+    }
+
+    void Read()
+    {
+        if (!m_xml.readNextStartElement() || m_xml.name() != u"object")
+            Fail(QStringLiteral("the layout must start with an <object> element"));
+        const QString className = Attribute(u"class");
+        if (className != QLatin1String(m_form->metaObject()->className()))
+            Fail(QStringLiteral("the layout is for class '%1', not '%2'")
+                     .arg(className, QLatin1String(m_form->metaObject()->className())));
+        m_form->SetName(Attribute(u"name"));
+        ReadBody(m_form);
+        if (m_xml.hasError())
+            Fail(m_xml.errorString());
+    }
+
+private:
+    [[noreturn]] void Fail(const QString &message) const
+    {
+        throw LayoutError(QStringLiteral("layout line %1: %2").arg(m_xml.lineNumber()).arg(message));
+    }
+
+    QString Attribute(QAnyStringView name)
+    {
+        const QStringView value = m_xml.attributes().value(name.toString());
+        if (value.isEmpty())
+            Fail(QStringLiteral("<%1> needs the attribute '%2'").arg(m_xml.name(), name.toString()));
+        return value.toString();
+    }
+
+    void ReadBody(TControl *control)
+    {
+        while (m_xml.readNextStartElement()) {
+            if (m_xml.name() == u"property")
+                ReadProperty(control);
+            else if (m_xml.name() == u"object")
+                ReadChild(control);
+            else
+                Fail(QStringLiteral("unknown element <%1>").arg(m_xml.name()));
+        }
+        if (m_xml.hasError())
+            Fail(m_xml.errorString());
+    }
+
+    void ReadChild(TControl *parent)
+    {
+        auto *container = qobject_cast<TWinControl *>(parent);
+        const QString className = Attribute(u"class");
+        const QString name = Attribute(u"name");
+        const auto factory = ControlClasses().find(className);
+        if (factory == ControlClasses().end())
+            Fail(QStringLiteral("unknown class '%1' for '%2'").arg(className, name));
+        if (!container)
+            Fail(QStringLiteral("'%1' cannot hold controls").arg(parent->Name()));
+        TControl *control = factory->second(m_form);
+        control->SetName(name);
+        control->SetParent(container);
+        StoreInField(control);
+        ReadBody(control);
+    }
+
+    // Sets the form's property of the same name, where it has one of a fitting type.
+    void StoreInField(TControl *control)
+    {
+        const QMetaObject *meta = m_form->metaObject();
+        const int index = meta->indexOfProperty(control->Name().toUtf8().constData());
+        if (index < 0)
+            return;
+        const QMetaProperty field = meta->property(index);
+        const QMetaObject *fieldClass = field.metaType().metaObject();
+        if (!fieldClass || !control->metaObject()->inherits(fieldClass))
+            Fail(QStringLiteral("field '%1' of %2 cannot hold a %3")
+                     .arg(control->Name(), QLatin1String(meta->className()),
+                          QLatin1String(control->metaObject()->className())));
+        QObject *object = control;
+        field.write(m_form, QVariant(field.metaType(), &object));
+    }
+
+    void ReadProperty(TControl *control)
+    {
+        const QString path = Attribute(u"name");
+        const QString src = m_xml.attributes().value(QStringLiteral("src")).toString();
+        const QString graphic = m_xml.attributes().value(QStringLiteral("graphic")).toString();
+        const QString text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (m_xml.hasError())
+            Fail(m_xml.errorString());
+        const QStringList parts = path.split(u'.');
+        QObject *target = control;
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+            target = SubObject(target, parts[i], path);
+        const QString &name = parts.last();
+        const int index = target->metaObject()->indexOfProperty(name.toUtf8().constData());
+        if (index < 0) {
+            if (parts.size() == 1 && name.startsWith(u"On"))
+                return BindEvent(control, name, text);
+            Fail(QStringLiteral("%1 has no property '%2'").arg(control->Name(), path));
+        }
+        const QMetaProperty property = target->metaObject()->property(index);
+        if (!property.isWritable())
+            Fail(QStringLiteral("property '%1' of %2 cannot be set").arg(path, control->Name()));
+        const QVariant value = src.isEmpty() ? Convert(property, text, path, control)
+                                             : ResourceValue(property, src, graphic, path);
+        if (!property.write(target, value))
+            Fail(QStringLiteral("property '%1' of %2 rejected '%3'").arg(path, control->Name(), text));
+        if (property.metaType() == QMetaType::fromType<QByteArray>()
+            && property.read(target) != value)
+            Fail(QStringLiteral("property '%1' of %2: the data is not valid").arg(path, control->Name()));
+    }
+
+    QObject *SubObject(QObject *object, const QString &name, const QString &path)
+    {
+        const int index = object->metaObject()->indexOfProperty(name.toUtf8().constData());
+        QObject *sub = nullptr;
+        if (index >= 0) {
+            const QMetaProperty property = object->metaObject()->property(index);
+            if (property.metaType().flags().testFlag(QMetaType::PointerToQObject))
+                sub = *static_cast<QObject *const *>(property.read(object).constData());
+        }
+        if (!sub)
+            Fail(QStringLiteral("'%1' in '%2' is not a part of %3").arg(name, path, object->objectName()));
+        return sub;
+    }
+
+    void BindEvent(TControl *control, const QString &event, const QString &handler)
+    {
+        const QByteArray eventName = event.toUtf8();
+        const QByteArray handlerName = handler.toUtf8();
+        switch (control->BindEvent(eventName, m_form, handlerName)) {
+        case BindResult::Bound:
+            return;
+        case BindResult::NoSuchEvent:
+            Fail(QStringLiteral("%1 has no event '%2'").arg(control->Name(), event));
+        case BindResult::NoSuchHandler:
+            Fail(QStringLiteral("%1 has no handler '%2' for %3.%4")
+                     .arg(QLatin1String(m_form->metaObject()->className()), handler, control->Name(),
+                          event));
+        case BindResult::WrongParameters:
+            Fail(QStringLiteral("handler '%1' does not take the parameters of %2.%3")
+                     .arg(handler, control->Name(), event));
+        }
+    }
+
+    QVariant Convert(const QMetaProperty &property, const QString &text, const QString &path,
+                     const TControl *control)
+    {
+        const auto wrongKind = [&](const char *kind) {
+            Fail(QStringLiteral("property '%1' of %2 needs %3, not '%4'")
+                     .arg(path, control->Name(), QLatin1String(kind), text));
+        };
+        const QMetaType type = property.metaType();
+        if (property.isFlagType()) {
+            if (!text.startsWith(u'[') || !text.endsWith(u']'))
+                wrongKind("a set like [a, b]");
+            const QString keys = text.mid(1, text.size() - 2).remove(u' ').replace(u',', u'|');
+            bool ok = true;
+            const int value = keys.isEmpty() ? 0 : property.enumerator().keysToValue(keys.toUtf8(), &ok);
+            if (!ok)
+                wrongKind("a set of known names");
+            return QVariant(type, &value);
+        }
+        if (property.isEnumType()) {
+            bool ok = false;
+            const int value = property.enumerator().keyToValue(text.toUtf8(), &ok);
+            if (!ok)
+                wrongKind("a known name");
+            return QVariant(type, &value);
+        }
+        if (type == QMetaType::fromType<int>()) {
+            bool ok = false;
+            const int value = text.toInt(&ok);
+            if (!ok)
+                wrongKind("an integer");
+            return value;
+        }
+        if (type == QMetaType::fromType<bool>()) {
+            if (text != u"True" && text != u"False")
+                wrongKind("True or False");
+            return text == u"True";
+        }
+        if (type == QMetaType::fromType<QString>())
+            return text;
+        if (type == QMetaType::fromType<TColor>()) {
+            const std::optional<TColor> color = ColorFromString(text);
+            if (!color)
+                wrongKind("a colour");
+            return QVariant::fromValue(*color);
+        }
+        Fail(QStringLiteral("property '%1' of %2 cannot be stored in a layout").arg(path, control->Name()));
+    }
+
+    QVariant ResourceValue(const QMetaProperty &property, const QString &src, const QString &graphic,
+                           const QString &path)
+    {
+        if (property.metaType() != QMetaType::fromType<QByteArray>())
+            Fail(QStringLiteral("property '%1' does not take data from a file").arg(path));
+        QFile file(QStringLiteral(":/") + src);
+        if (!file.open(QIODevice::ReadOnly))
+            Fail(QStringLiteral("property '%1': no resource '%2'").arg(path, src));
+        const QByteArray bytes = file.readAll();
+        return graphic.isEmpty() ? bytes : TPicture::StoredData(graphic.toLatin1(), bytes);
+    }
+
+    TForm *m_form;
+    QXmlStreamReader m_xml;
+};
+
+} // namespace
+
+void ReadLayout(TForm *form, const QByteArray &xml) { Reader(form, xml).Read(); }
+
+QByteArray FindLayoutResource(const QString &className)
+{
+    const QDir layouts(QStringLiteral(":/layout"));
+    for (const QString &entry : layouts.entryList(QDir::Files)) {
+        if (QFileInfo(entry).completeBaseName().compare(className, Qt::CaseInsensitive) != 0)
+            continue;
+        QFile file(layouts.filePath(entry));
+        if (file.open(QIODevice::ReadOnly))
+            return file.readAll();
+    }
+    throw LayoutError(QStringLiteral("resource %1 not found").arg(className));
+}
+
+} // namespace Vcl

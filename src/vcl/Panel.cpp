@@ -1,0 +1,87 @@
+#include "Panel.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace Vcl {
+
+TPanel::TPanel(QObject *owner)
+    : TWinControl(owner)
+{
+    SetBounds(0, 0, 185, 41);
+}
+
+void TPanel::SetCaption(const QString &caption)
+{
+    m_caption = caption;
+    InvalidateRendering();
+}
+
+void TPanel::SetColor(TColor color)
+{
+    m_color = color;
+    InvalidateRendering();
+}
+
+void TPanel::SetParentBackground(bool parentBackground)
+{
+    m_parentBackground = parentBackground;
+    InvalidateRendering();
+}
+
+bool TPanel::HandleWindowEvent(ControlWidget *widget, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        m_rendering = QPixmap();
+        break;
+    default:
+        break;
+    }
+    return TWinControl::HandleWindowEvent(widget, event);
+}
+
+void TPanel::PaintClient(QPainter &painter, const QRect &rect)
+{
+    if (m_rendering.isNull())
+        Render();
+    if (!m_rendering.isNull())
+        painter.drawPixmap(rect, m_rendering, rect);
+}
+
+void TPanel::InvalidateRendering()
+{
+    m_rendering = QPixmap();
+    if (Handle())
+        Handle()->update();
+}
+
+void TPanel::Render()
+{
+    const QWidget *widget = Handle();
+    const QPalette &palette = widget->palette();
+    if (widget->size().isEmpty())
+        return;
+    m_rendering = QPixmap(widget->size());
+    QPainter painter(&m_rendering);
+    const bool ownFill = !m_parentBackground || !Parent();
+    const QColor fill = ownFill ? ColorToQColor(m_color)
+                                : Parent()->ClientWidget()->palette().color(QPalette::Window);
+    painter.fillRect(m_rendering.rect(), fill);
+    const QRect edge = m_rendering.rect().adjusted(0, 0, -1, -1);
+    painter.setPen(ColorToQColor(clBtnHighlight));
+    painter.drawLine(edge.topLeft(), edge.topRight());
+    painter.drawLine(edge.topLeft(), edge.bottomLeft());
+    painter.setPen(ColorToQColor(clBtnShadow));
+    painter.drawLine(edge.bottomLeft(), edge.bottomRight());
+    painter.drawLine(edge.topRight(), edge.bottomRight());
+    painter.setPen(palette.color(QPalette::WindowText));
+    painter.setFont(widget->font());
+    painter.drawText(m_rendering.rect().adjusted(1, 1, -1, -1),
+                     Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+}
+
+} // namespace Vcl

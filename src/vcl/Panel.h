@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Colors.h"
+#include "WinControl.h"
+
+#include <QPixmap>
+
+namespace Vcl {
+
+// A windowed control filled with its colour, with a raised one-pixel bevel and a centred caption.
+class TPanel : public TWinControl {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(Vcl::TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool ParentBackground READ ParentBackground WRITE SetParentBackground)
+
+public:
+    explicit TPanel(QObject *owner = nullptr);
+
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString &caption);
+    TColor Color() const { return m_color; }
+    void SetColor(TColor color);
+    bool ParentBackground() const { return m_parentBackground; }
+    void SetParentBackground(bool parentBackground);
+
+protected:
+    bool HandleWindowEvent(ControlWidget *widget, QEvent *event) override;
+    void PaintClient(QPainter &painter, const QRect &rect) override;
+
+private:
+    void InvalidateRendering();
+    void Render();
+
+    QString m_caption;
+    TColor m_color = clBtnFace;
+    bool m_parentBackground = true;
+    // The bevel and caption change rarely; moving the panel only copies this.
+    QPixmap m_rendering;
+};
+
+} // namespace Vcl

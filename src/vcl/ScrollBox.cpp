@@ -1,0 +1,134 @@
+#include "ScrollBox.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+namespace Vcl {
+
+namespace {
+
+int ClampToInt(qint64 value) { return int(qBound<qint64>(0, value, qint64(INT32_MAX))); }
+
+} // namespace
+
+TScrollBox::TScrollBox(QObject *owner)
+    : TWinControl(owner, new ControlWidget(this, ControlWidget::Window))
+    , m_viewport(new ControlWidget(this, ControlWidget::Client, Handle()))
+    , m_horz(new TControlScrollBar(Qt::Horizontal, this))
+    , m_vert(new TControlScrollBar(Qt::Vertical, this))
+{
+    auto *frame = static_cast<ControlWidget *>(Handle());
+    frame->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    m_horz->Attach(MakeBar(Qt::Horizontal));
+    m_vert->Attach(MakeBar(Qt::Vertical));
+    for (TControlScrollBar *setting : {m_horz, m_vert})
+        connect(setting, &TControlScrollBar::SettingsChanged, this, &TScrollBox::UpdateScrollBars);
+    connect(m_horz->Bar(), &QScrollBar::valueChanged, this,
+            [this](int x) { ScrollTo(x, m_vert->Position()); });
+    connect(m_vert->Bar(), &QScrollBar::valueChanged, this,
+            [this](int y) { ScrollTo(m_horz->Position(), y); });
+    SetBounds(0, 0, 185, 41);
+}
+
+QScrollBar *TScrollBox::MakeBar(Qt::Orientation orientation)
+{
+    auto *bar = new QScrollBar(orientation, Handle());
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->hide();
+    bar->installEventFilter(this);
+    return bar;
+}
+
+void TScrollBox::SetAutoScroll(bool autoScroll)
+{
+    m_autoScroll = autoScroll;
+    UpdateScrollBars();
+}
+
+void TScrollBox::WindowResized() { UpdateScrollBars(); }
+
+void TScrollBox::BoundsChanged(const QRect &old)
+{
+    TWinControl::BoundsChanged(old);
+    UpdateScrollBars(); // at once, also while hidden, when Qt defers the resize event
+}
+
+void TScrollBox::ChildBoundsChanged(TControl *) { UpdateScrollBars(); }
+
+bool TScrollBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel)
+        return true; // the bars take no wheel
+    return TWinControl::eventFilter(watched, event);
+}
+
+QSize TScrollBox::ContentExtent() const
+{
+    qint64 right = 0;
+    qint64 bottom = 0;
+    for (const TControl *control : Controls()) {
+        if (!control->Visible())
+            continue;
+        right = qMax(right, qint64(m_horz->Position()) + control->Left() + control->Width());
+        bottom = qMax(bottom, qint64(m_vert->Position()) + control->Top() + control->Height());
+    }
+    return QSize(ClampToInt(right), ClampToInt(bottom));
+}
+
+void TScrollBox::UpdateScrollBars()
+{
+    if (m_updating || !m_viewport)
+        return;
+    m_updating = true;
+    const QRect area = Handle()->contentsRect();
+    const int thickness = m_vert->Bar()->sizeHint().width();
+    const QSize content = ContentExtent();
+    const bool horzAllowed = m_autoScroll && m_horz->Visible();
+    const bool vertAllowed = m_autoScroll && m_vert->Visible();
+    bool horzShown = horzAllowed && content.width() > area.width();
+    bool vertShown = vertAllowed && content.height() > area.height();
+    // A shown bar takes room from the other direction.
+    if (horzShown && !vertShown)
+        vertShown = vertAllowed && content.height() > area.height() - thickness;
+    if (vertShown && !horzShown)
+        horzShown = horzAllowed && content.width() > area.width() - thickness;
+
+    const int clientWidth = qMax(0, area.width() - (vertShown ? thickness : 0));
+    const int clientHeight = qMax(0, area.height() - (horzShown ? thickness : 0));
+    m_viewport->setGeometry(area.x(), area.y(), clientWidth, clientHeight);
+    m_horz->Bar()->setGeometry(area.x(), area.y() + clientHeight, clientWidth, thickness);
+    m_vert->Bar()->setGeometry(area.x() + clientWidth, area.y(), thickness, clientHeight);
+    ConfigureBar(m_horz, horzShown, content.width(), clientWidth);
+    ConfigureBar(m_vert, vertShown, content.height(), clientHeight);
+    m_updating = false;
+    ScrollTo(m_horz->Bar()->value(), m_vert->Bar()->value());
+}
+
+void TScrollBox::ConfigureBar(TControlScrollBar *setting, bool shown, int range, int extent)
+{
+    QScrollBar *bar = setting->Bar();
+    const QSignalBlocker blocker(bar);
+    setting->m_range = range;
+    setting->m_shown = shown;
+    // When the content fits again the view returns to position 0.
+    bar->setRange(0, shown ? range - extent : 0);
+    bar->setPageStep(qMax(1, extent));
+    bar->setVisible(shown);
+}
+
+void TScrollBox::ScrollTo(int x, int y)
+{
+    const int dx = m_horz->m_position - x;
+    const int dy = m_vert->m_position - y;
+    if (dx == 0 && dy == 0)
+        return;
+    m_horz->m_position = x;
+    m_vert->m_position = y;
+    for (TControl *control : Controls())
+        control->ShiftBy(dx, dy);
+    // Moves the pixels and the windowed children together.
+    m_viewport->scroll(dx, dy);
+}
+
+} // namespace Vcl

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ControlScrollBar.h"
+#include "WinControl.h"
+
+#include <QSize>
+
+class QScrollBar;
+
+namespace Vcl {
+
+// A sunken box whose children may reach past its visible area. The scroll ranges follow the
+// children's far edges; a bar is shown only while the content does not fit; scrolling moves
+// every child, so their Left and Top always count from the visible client origin. Only the
+// bars scroll: the wheel and the keyboard do not.
+class TScrollBox : public TWinControl {
+    Q_OBJECT
+    Q_PROPERTY(Vcl::TControlScrollBar *HorzScrollBar READ HorzScrollBar)
+    Q_PROPERTY(Vcl::TControlScrollBar *VertScrollBar READ VertScrollBar)
+    Q_PROPERTY(bool AutoScroll READ AutoScroll WRITE SetAutoScroll)
+
+public:
+    explicit TScrollBox(QObject *owner = nullptr);
+
+    QWidget *ClientWidget() const override { return m_viewport; }
+    TControlScrollBar *HorzScrollBar() const { return m_horz; }
+    TControlScrollBar *VertScrollBar() const { return m_vert; }
+    bool AutoScroll() const { return m_autoScroll; }
+    void SetAutoScroll(bool autoScroll);
+
+protected:
+    bool IsContainer() const override { return true; }
+    void WindowResized() override;
+    void BoundsChanged(const QRect &old) override;
+    void ChildBoundsChanged(TControl *child) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The far edges of the visible children in content coordinates.
+    QSize ContentExtent() const;
+    void UpdateScrollBars();
+    void ConfigureBar(TControlScrollBar *setting, bool shown, int range, int extent);
+    void ScrollTo(int x, int y);
+    QScrollBar *MakeBar(Qt::Orientation orientation);
+
+    ControlWidget *m_viewport;
+    TControlScrollBar *m_horz;
+    TControlScrollBar *m_vert;
+    bool m_autoScroll = true;
+    bool m_updating = false;
+};
+
+} // namespace Vcl
