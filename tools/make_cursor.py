@@ -1,0 +1,275 @@
+#!/usr/bin/env python3
+"""Writes the drag cursor resources/hnwse.cur and, with --fixtures, the cursor-file test fixtures.
+
+The drag cursor is a black double-headed diagonal arrow (north-west to south-east) with a white
+outline: 32 x 32, a 32-bit BGRA DIB with its AND mask, hot spot at the centre (16, 16).
+
+The fixtures (tests/auto/cursorfile/data/) cover every bit depth the loader accepts, a PNG entry,
+a directory with several sizes, and hostile files: each one is a valid cursor with a single
+field broken, so that a test that rejects it shows which check is missing.
+"""
+
+import argparse
+import struct
+import zlib
+from pathlib import Path
+
+CHECKOUT = Path(__file__).resolve().parent.parent
+CURSOR_PATH = CHECKOUT / "resources" / "hnwse.cur"
+FIXTURE_DIR = CHECKOUT / "tests" / "auto" / "cursorfile" / "data"
+
+ICONDIR_SIZE = 6
+ENTRY_SIZE = 16
+INFO_HEADER_SIZE = 40
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+# Byte offsets in a one-entry cursor file, for the hostile fixtures.
+DIR_RESERVED, DIR_TYPE, DIR_COUNT = 0, 2, 4
+ENTRY_WIDTH, ENTRY_HEIGHT = 6, 7
+ENTRY_BYTES, ENTRY_OFFSET = 14, 18
+DIB = ICONDIR_SIZE + ENTRY_SIZE
+DIB_SIZE, DIB_HEIGHT, DIB_PLANES, DIB_BIT_COUNT = DIB, DIB + 8, DIB + 12, DIB + 14
+DIB_COMPRESSION, DIB_COLOURS_USED = DIB + 16, DIB + 32
+
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+TRANSPARENT = None
+
+VGA_PALETTE = [
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
+    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
+    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
+    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
+]
+
+
+# --- Images: rows of pixels, top row first -------------------------------------------------------
+# A pixel is a palette index (for 1, 4 and 8 bits), an (r, g, b) or (r, g, b, a) tuple, or
+# TRANSPARENT, which sets the AND-mask bit and leaves black (index 0) in the colour bitmap.
+
+
+def image(width, height, pixel):
+    return [[pixel(x, y) for x in range(width)] for y in range(height)]
+
+
+def solid(side, colour):
+    return image(side, side, lambda x, y: colour)
+
+
+def padded(row):
+    return row + bytes(-len(row) % 4)
+
+
+def pack_indices(indices, bits):
+    packed = bytearray()
+    per_byte = 8 // bits
+    for start in range(0, len(indices), per_byte):
+        byte = 0
+        for i, index in enumerate(indices[start:start + per_byte]):
+            byte |= index << (8 - bits * (i + 1))
+        packed.append(byte)
+    return bytes(packed)
+
+
+def colour_row(row, bits, opaque_alpha):
+    if bits <= 8:
+        return pack_indices([0 if p is TRANSPARENT else p for p in row], bits)
+    out = bytearray()
+    for p in row:
+        r, g, b, a = (0, 0, 0, 0) if p is TRANSPARENT else (p + (opaque_alpha,))[:4]
+        out += bytes((b, g, r, a) if bits == 32 else (b, g, r))
+    return bytes(out)
+
+
+def mask_row(row):
+    return pack_indices([1 if p is TRANSPARENT else 0 for p in row], 1)
+
+
+def dib(rows, bits, palette=(), colours_used=0, opaque_alpha=255):
+    """A BITMAPINFOHEADER DIB as a cursor stores it: colour bitmap, then AND mask, bottom up.
+
+    opaque_alpha=0 makes a 32-bit DIB from before alpha channels, where only the mask counts."""
+    width, height = len(rows[0]), len(rows)
+    header = struct.pack("<IiiHHIIiiII", INFO_HEADER_SIZE, width, 2 * height, 1, bits, 0, 0, 0, 0,
+                         colours_used, 0)
+    colour_table = b"".join(bytes((b, g, r, 0)) for r, g, b in palette)
+    bitmap = b"".join(padded(colour_row(row, bits, opaque_alpha)) for row in reversed(rows))
+    mask = b"".join(padded(mask_row(row)) for row in reversed(rows))
+    return header + colour_table + bitmap + mask
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png(rows, extra_chunks=()):
+    """An 8-bit RGBA PNG; extra_chunks go between IHDR and IDAT."""
+    width, height = len(rows[0]), len(rows)
+    raw = b"".join(b"\0" + b"".join(bytes((0, 0, 0, 0) if p is TRANSPARENT else p + (255,))
+                                    for p in row) for row in rows)
+    header = png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    return (PNG_SIGNATURE + header + b"".join(extra_chunks)
+            + png_chunk(b"IDAT", zlib.compress(raw, 9)) + png_chunk(b"IEND", b""))
+
+
+def cursor(*entries):
+    """A cursor file; each entry is (width, height, (hot x, hot y), image bytes)."""
+    directory = struct.pack("<HHH", 0, 2, len(entries))
+    offset = ICONDIR_SIZE + ENTRY_SIZE * len(entries)
+    for width, height, (hot_x, hot_y), data in entries:
+        directory += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, hot_x, hot_y,
+                                 len(data), offset)
+        offset += len(data)
+    return directory + b"".join(data for *_, data in entries)
+
+
+def square_cursor(rows, hot_spot, data):
+    return cursor((len(rows[0]), len(rows), hot_spot, data))
+
+
+# --- The drag cursor -----------------------------------------------------------------------------
+
+CURSOR_SIDE = 32
+ARROW_TIP = 4            # the right-angled arrow heads sit this far in from the corners
+ARROW_HEAD_LEGS = 9      # length of each head's two legs along the image edges
+ARROW_SHAFT_HALF = 1.5   # half the shaft's width, measured along an axis
+
+
+def in_arrow(x, y):
+    # Pixel centres; the shape is symmetric about the centre of the image.
+    px, py = x + 0.5, y + 0.5
+    far = CURSOR_SIDE - ARROW_TIP
+    near = ARROW_TIP
+    north_west_head = px >= near and py >= near and px + py <= 2 * near + ARROW_HEAD_LEGS
+    south_east_head = px <= far and py <= far and px + py >= 2 * far - ARROW_HEAD_LEGS
+    shaft = abs(px - py) <= ARROW_SHAFT_HALF and near <= min(px, py) and max(px, py) <= far
+    return north_west_head or south_east_head or shaft
+
+
+def touches_arrow(x, y):
+    return any(in_arrow(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1))
+
+
+def drag_cursor():
+    rows = image(CURSOR_SIDE, CURSOR_SIDE, lambda x, y: BLACK if in_arrow(x, y)
+                 else WHITE if touches_arrow(x, y) else TRANSPARENT)
+    return square_cursor(rows, (CURSOR_SIDE // 2, CURSOR_SIDE // 2), dib(rows, 32))
+
+
+# --- Fixtures ------------------------------------------------------------------------------------
+
+
+def valid_fixtures():
+    halves = image(32, 32, lambda x, y: TRANSPARENT if y >= 24 else (1 if x < 16 else 0))
+    diagonals = image(16, 16, lambda x, y: (x + y) % 16)
+    stripes = image(48, 48, lambda x, y: x // 16)
+    gradient = image(15, 15, lambda x, y: TRANSPARENT if x == 14 else (x * 17, y * 17, 0x80))
+    magenta_half = image(32, 32, lambda x, y: (255, 0, 255) if x < 16 else TRANSPARENT)
+    masked_top = image(16, 16, lambda x, y: TRANSPARENT if y < 4 else (0x20, 0x40, 0x60))
+    text = png_chunk(b"tEXt", b"Comment\0ancillary chunks are dropped before decoding")
+    return {
+        "mono-1bit.cur": square_cursor(halves, (5, 7), dib(halves, 1, [BLACK, WHITE])),
+        "vga-4bit.cur": square_cursor(diagonals, (3, 4), dib(diagonals, 4, VGA_PALETTE)),
+        "short-palette-8bit.cur": square_cursor(
+            stripes, (47, 0), dib(stripes, 8, [(255, 0, 0), (0, 255, 0), (0, 0, 255)], 3)),
+        "odd-width-24bit.cur": square_cursor(gradient, (7, 7), dib(gradient, 24)),
+        "legacy-32bit-zero-alpha.cur": square_cursor(masked_top, (1, 2),
+                                                     dib(masked_top, 32, opaque_alpha=0)),
+        "png-entry.cur": square_cursor(magenta_half, (16, 16), png(magenta_half, [text])),
+        "multi-size.cur": cursor(
+            (48, 48, (24, 24), dib(solid(48, (0, 0, 255)), 32)),
+            (16, 16, (8, 8), dib(solid(16, (255, 0, 0)), 32)),
+            (256, 256, (128, 128), png(solid(256, (255, 255, 0)))),
+            (32, 32, (16, 16), dib(solid(32, (0, 255, 0)), 32)),
+        ),
+        "hotspot-outside.cur": square_cursor(solid(32, BLACK), (200, 65535),
+                                             dib(solid(32, BLACK), 32)),
+    }
+
+
+def patched(data, offset, fmt, value):
+    out = bytearray(data)
+    struct.pack_into(fmt, out, offset, value)
+    return bytes(out)
+
+
+def with_entry_bytes(data, size):
+    """Cuts the image to size bytes and records that size in the entry."""
+    return patched(data, ENTRY_BYTES, "<I", size)[:DIB + size]
+
+
+def with_png(side, png_bytes):
+    return cursor((side, side, (0, 0), png_bytes))
+
+
+def hostile_fixtures():
+    base = square_cursor(solid(16, WHITE), (0, 0), dib(solid(16, WHITE), 32))
+    base32 = square_cursor(solid(32, WHITE), (0, 32), dib(solid(32, WHITE), 32))
+    indexed = dib(solid(16, 1), 8, [BLACK, WHITE], 2)
+    dib_size = len(base) - DIB
+    mask_size = 16 * 4
+    good_png = png(solid(32, WHITE))
+    ihdr_end = len(PNG_SIGNATURE) + 8 + 13 + 4
+    huge_header = struct.pack(">IIBBBBB", 65535, 65535, 8, 6, 0, 0, 0)
+    return {
+        "empty.cur": b"",
+        "truncated-directory.cur": base[:4],
+        "truncated-entry.cur": base[:ICONDIR_SIZE + 10],
+        "icon-type.cur": patched(base, DIR_TYPE, "<H", 1),
+        "reserved-set.cur": patched(base, DIR_RESERVED, "<H", 1),
+        "count-zero.cur": patched(base, DIR_COUNT, "<H", 0),
+        "count-past-end.cur": patched(base, DIR_COUNT, "<H", 0xFFFF),
+        "offset-past-end.cur": patched(base, ENTRY_OFFSET, "<I", len(base)),
+        "offset-wraps.cur": patched(patched(base, ENTRY_OFFSET, "<I", 0xFFFFFFF0),
+                                    ENTRY_BYTES, "<I", 0x20),
+        "size-zero.cur": patched(base, ENTRY_BYTES, "<I", 0),
+        "size-huge.cur": patched(base, ENTRY_BYTES, "<I", 0xFFFFFFFF),
+        # Qt falls back to the entry's bit count, which in a cursor is the hot spot's y (32 here).
+        "bit-count-zero.cur": patched(base32, DIB_BIT_COUNT, "<H", 0),
+        "bit-count-16.cur": patched(base, DIB_BIT_COUNT, "<H", 16),
+        "planes-zero.cur": patched(base, DIB_PLANES, "<H", 0),
+        "rle8.cur": patched(base, DIB_COMPRESSION, "<I", 1),
+        "bitfields.cur": patched(base, DIB_COMPRESSION, "<I", 3),
+        "header-v5.cur": patched(base, DIB_SIZE, "<I", 124),
+        "height-not-doubled.cur": patched(base, DIB_HEIGHT, "<i", 16),
+        "top-down.cur": patched(base, DIB_HEIGHT, "<i", -32),
+        "entry-larger-than-dib.cur": patched(patched(base, ENTRY_WIDTH, "B", 32),
+                                             ENTRY_HEIGHT, "B", 32),
+        "palette-too-large.cur": patched(square_cursor(solid(16, 1), (0, 0), indexed),
+                                         DIB_COLOURS_USED, "<I", 257),
+        "colour-table-on-32bit.cur": patched(base, DIB_COLOURS_USED, "<I", 2),
+        "palette-cut.cur": with_entry_bytes(square_cursor(solid(16, 1), (0, 0), indexed),
+                                            INFO_HEADER_SIZE + 4),
+        "mask-missing.cur": with_entry_bytes(base, dib_size - mask_size),
+        "mask-one-byte-short.cur": with_entry_bytes(base, dib_size - 1),
+        "png-wrong-dims.cur": with_png(48, good_png),
+        "png-huge-dims.cur": with_png(256, PNG_SIGNATURE + png_chunk(b"IHDR", huge_header)
+                                      + good_png[ihdr_end:]),
+        "png-ihdr-not-first.cur": with_png(32, PNG_SIGNATURE + png_chunk(b"tEXt", b"a\0b")
+                                           + good_png[len(PNG_SIGNATURE):]),
+        "png-truncated.cur": with_png(32, good_png[:-12]),
+        "png-chunk-length-huge.cur": with_png(32, good_png[:ihdr_end] + b"\xff\xff\xff\xf0IDAT"
+                                              + good_png[ihdr_end + 8:]),
+        "png-bad-crc.cur": with_png(32, good_png[:-16] + b"\0\0\0\0" + good_png[-12:]),
+        "png-signature-only.cur": with_png(32, PNG_SIGNATURE),
+    }
+
+
+def write(path, data):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(data)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--fixtures", action="store_true",
+                        help=f"also write the test fixtures to {FIXTURE_DIR.relative_to(CHECKOUT)}")
+    args = parser.parse_args()
+    write(CURSOR_PATH, drag_cursor())
+    if args.fixtures:
+        for name, data in {**valid_fixtures(), **hostile_fixtures()}.items():
+            write(FIXTURE_DIR / name, data)
+
+
+if __name__ == "__main__":
+    main()
