@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Unit1.h"
+
+#include "vcl/LayoutReader.h"
+#include "vcl/Screen.h"
+
+#include <QEvent>
+#include <QWindow>
+#include <QtTest>
+
+#include <memory>
+
+// The real main window built from its layout and shown on the current (offscreen) platform,
+// with the screen object it needs and real mouse input sent through its QWindow, so that events
+// take Qt's own delivery path (implicit grab, hit-testing) before they reach the layer.
+class FormFixture : public QObject {
+public:
+    FormFixture() {
+        form = std::make_unique<TForm1>();
+        Vcl::ReadLayout(form.get(), Vcl::FindLayoutResource(QStringLiteral("TForm1")));
+        form->DoCreate();
+        form->Show();
+        if (!QTest::qWaitForWindowExposed(form->Handle())) qFatal("the form was not exposed");
+        form->ScrollBox1->Handle()->installEventFilter(this);
+    }
+    ~FormFixture() override {
+        form.reset();
+        Vcl::SetCaptureControl(nullptr);
+    }
+
+    QWindow *Window() const { return form->Handle()->windowHandle(); }
+    // A point of the scroll box's visible client area in window coordinates.
+    QPoint ToWindow(QPoint clientPos) const {
+        return form->ScrollBox1->ClientWidget()->mapTo(form->Handle(), clientPos);
+    }
+    void Press(Qt::MouseButton button, QPoint clientPos) {
+        QTest::mousePress(Window(), button, {}, ToWindow(clientPos));
+    }
+    void Release(Qt::MouseButton button, QPoint clientPos) {
+        QTest::mouseRelease(Window(), button, {}, ToWindow(clientPos));
+    }
+    void Move(QPoint clientPos) { QTest::mouseMove(Window(), ToWindow(clientPos)); }
+    void DoubleClick(QPoint clientPos) {
+        QTest::mouseDClick(Window(), Qt::LeftButton, {}, ToWindow(clientPos));
+    }
+    // The point of a control at (x, y) of its own client area.
+    static QPoint At(const Vcl::TControl *control, int x, int y) {
+        return QPoint(control->Left() + x, control->Top() + y);
+    }
+
+    // How often the scroll box was asked to paint at once.
+    int immediateRepaints = 0;
+    std::unique_ptr<TForm1> form;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::UpdateRequest) ++immediateRepaints;
+        return false;
+    }
+
+private:
+    Vcl::TScreen m_screen;
+};
