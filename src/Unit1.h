@@ -5,7 +5,8 @@
 #include "vcl/Panel.h"
 #include "vcl/ScrollBox.h"
 
-// The main window: a picture and a panel in a scroll box, both moved by dragging with the left button.
+// The main window: a picture and a panel in a scroll box, both moved by dragging with the left
+// button.
 class TForm1 : public Vcl::TForm {
     Q_OBJECT
     Q_PROPERTY(Vcl::TScrollBox *ScrollBox1 MEMBER ScrollBox1)
@@ -24,12 +25,12 @@ public:
     int Yp = 0;
     bool DragFlag = false;
 
-    Q_INVOKABLE void Image1MouseDown(Vcl::TObject *Sender, Vcl::TMouseButton Button,
-                                     Vcl::TShiftState Shift, int X, int Y);
+    Q_INVOKABLE void Image1MouseDown(
+        Vcl::TObject *Sender, Vcl::TMouseButton Button, Vcl::TShiftState Shift, int X, int Y);
     Q_INVOKABLE void FormCreate(Vcl::TObject *Sender);
     Q_INVOKABLE void Image1MouseMove(Vcl::TObject *Sender, Vcl::TShiftState Shift, int X, int Y);
-    Q_INVOKABLE void Image1MouseUp(Vcl::TObject *Sender, Vcl::TMouseButton Button,
-                                   Vcl::TShiftState Shift, int X, int Y);
+    Q_INVOKABLE void Image1MouseUp(
+        Vcl::TObject *Sender, Vcl::TMouseButton Button, Vcl::TShiftState Shift, int X, int Y);
 };
 
 // The screen cursor shown while dragging.

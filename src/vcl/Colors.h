@@ -15,10 +15,10 @@ struct TColor {
     friend bool operator==(TColor, TColor) = default;
 };
 
-inline constexpr TColor clBtnFace{static_cast<std::int32_t>(0xFF00000Fu)};
-inline constexpr TColor clWindowText{static_cast<std::int32_t>(0xFF000008u)};
-inline constexpr TColor clBtnHighlight{static_cast<std::int32_t>(0xFF000014u)};
-inline constexpr TColor clBtnShadow{static_cast<std::int32_t>(0xFF000010u)};
+inline constexpr TColor clBtnFace {static_cast<std::int32_t>(0xFF00000Fu)};
+inline constexpr TColor clWindowText {static_cast<std::int32_t>(0xFF000008u)};
+inline constexpr TColor clBtnHighlight {static_cast<std::int32_t>(0xFF000014u)};
+inline constexpr TColor clBtnShadow {static_cast<std::int32_t>(0xFF000010u)};
 
 QColor ColorToQColor(TColor color);
 // "clBtnFace" and the other identifiers, or a decimal or $hex number.

@@ -10,8 +10,14 @@ namespace {
 TControl *g_captureControl = nullptr;
 }
 
-TControl *GetCaptureControl() { return g_captureControl; }
-void SetCaptureControl(TControl *control) { g_captureControl = control; }
+TControl *GetCaptureControl()
+{
+    return g_captureControl;
+}
+void SetCaptureControl(TControl *control)
+{
+    g_captureControl = control;
+}
 
 TControl::TControl(QObject *owner)
     : QObject(owner)

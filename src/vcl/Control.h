@@ -58,8 +58,9 @@ public:
 
     // Windowed controls lie above the controls drawn on their parent's surface.
     virtual bool HasWindow() const { return false; }
-    // Drawn controls paint here on their parent's surface; the painter is in parent client coordinates.
-    virtual void PaintOnParent(QPainter &) {}
+    // Drawn controls paint here on their parent's surface; the painter is in parent client
+    // coordinates.
+    virtual void PaintOnParent(QPainter &) { }
     virtual QPoint ScreenToClient(QPointF globalPos) const;
 
     virtual BindResult BindEvent(QByteArrayView event, QObject *receiver, QByteArrayView handler);

@@ -23,6 +23,9 @@ void SetExceptionHandler(ExceptionHandler handler)
     g_exceptionHandler = handler ? handler : WarnAndCancelCapture;
 }
 
-void HandleException(TObject *sender) { g_exceptionHandler(sender); }
+void HandleException(TObject *sender)
+{
+    g_exceptionHandler(sender);
+}
 
 } // namespace Vcl

@@ -11,7 +11,8 @@ namespace Vcl {
 
 enum class BindResult { Bound, NoSuchEvent, NoSuchHandler, WrongParameters };
 
-// Called with the sender when a handler lets an exception escape; the application object reports it.
+// Called with the sender when a handler lets an exception escape; the application object reports
+// it.
 using ExceptionHandler = void (*)(TObject *sender);
 void SetExceptionHandler(ExceptionHandler handler);
 void HandleException(TObject *sender);
@@ -63,8 +64,8 @@ public:
 private:
     static bool HasParameters(const QMetaMethod &method)
     {
-        const QMetaType expected[] = {QMetaType::fromType<TObject *>(),
-                                      QMetaType::fromType<Args>()...};
+        const QMetaType expected[]
+            = {QMetaType::fromType<TObject *>(), QMetaType::fromType<Args>()...};
         if (method.parameterCount() != int(std::size(expected)))
             return false;
         for (int i = 0; i < method.parameterCount(); ++i) {

@@ -53,10 +53,9 @@ QFont TFont::ToQFont() const
 
 void InstallFontSubstitutions()
 {
-    const QStringList proportionalGothic{
-        QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"),
-        QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Yu Gothic UI"),
-        QStringLiteral("Meiryo UI"), QStringLiteral("sans-serif")};
+    const QStringList proportionalGothic {QStringLiteral("IPAPGothic"),
+        QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"),
+        QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"), QStringLiteral("sans-serif")};
     QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), proportionalGothic);
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), proportionalGothic);
 }

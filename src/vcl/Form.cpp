@@ -20,8 +20,14 @@ TForm::TForm(QObject *owner)
     ApplyFont();
 }
 
-QString TForm::Caption() const { return Handle()->windowTitle(); }
-void TForm::SetCaption(const QString &caption) { Handle()->setWindowTitle(caption); }
+QString TForm::Caption() const
+{
+    return Handle()->windowTitle();
+}
+void TForm::SetCaption(const QString &caption)
+{
+    Handle()->setWindowTitle(caption);
+}
 
 void TForm::SetClientWidth(int width)
 {
@@ -70,7 +76,10 @@ BindResult TForm::BindEvent(QByteArrayView event, QObject *receiver, QByteArrayV
     return TWinControl::BindEvent(event, receiver, handler);
 }
 
-void TForm::DoCreate() { OnCreate(this); }
+void TForm::DoCreate()
+{
+    OnCreate(this);
+}
 
 void TForm::Show()
 {
@@ -79,7 +88,10 @@ void TForm::Show()
     Handle()->show();
 }
 
-void TForm::Close() { Handle()->close(); }
+void TForm::Close()
+{
+    Handle()->close();
+}
 
 QPoint TForm::CentredFramePosition(QRect screen, QRect virtualDesktop, QSize frameSize)
 {
@@ -102,8 +114,8 @@ void TForm::PlaceAtFirstShowing()
         const QMargins margins = window->frameMargins();
         frame += QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
     }
-    const QPoint position =
-        CentredFramePosition(screen->geometry(), screen->virtualGeometry(), frame);
+    const QPoint position
+        = CentredFramePosition(screen->geometry(), screen->virtualGeometry(), frame);
     SetBounds(position.x(), position.y(), Width(), Height());
 }
 
@@ -130,7 +142,8 @@ void TForm::BoundsChanged(const QRect &)
     // Left and Top place the outer frame; Width and Height include it.
     const QSize frameExtra = Handle()->frameGeometry().size() - Handle()->size();
     Handle()->move(Left(), Top());
-    Handle()->resize(qMax(0, Width() - frameExtra.width()), qMax(0, Height() - frameExtra.height()));
+    Handle()->resize(
+        qMax(0, Width() - frameExtra.width()), qMax(0, Height() - frameExtra.height()));
 }
 
 void TForm::SyncBoundsFromWindow()

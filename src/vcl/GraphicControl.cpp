@@ -9,7 +9,10 @@ TGraphicControl::TGraphicControl(QObject *owner)
 {
 }
 
-TGraphicControl::~TGraphicControl() { Invalidate(); }
+TGraphicControl::~TGraphicControl()
+{
+    Invalidate();
+}
 
 void TGraphicControl::SetParent(TWinControl *parent)
 {
@@ -32,6 +35,9 @@ void TGraphicControl::BoundsChanged(const QRect &old)
     }
 }
 
-void TGraphicControl::VisibleChanged() { Invalidate(); }
+void TGraphicControl::VisibleChanged()
+{
+    Invalidate();
+}
 
 } // namespace Vcl

@@ -27,7 +27,7 @@ using ControlFactory = std::function<TControl *(QObject *owner)>;
 
 const std::map<QString, ControlFactory> &ControlClasses()
 {
-    static const std::map<QString, ControlFactory> classes{
+    static const std::map<QString, ControlFactory> classes {
         {QStringLiteral("TScrollBox"), [](QObject *owner) { return new TScrollBox(owner); }},
         {QStringLiteral("TImage"), [](QObject *owner) { return new TImage(owner); }},
         {QStringLiteral("TPanel"), [](QObject *owner) { return new TPanel(owner); }},
@@ -60,14 +60,16 @@ public:
 private:
     [[noreturn]] void Fail(const QString &message) const
     {
-        throw LayoutError(QStringLiteral("layout line %1: %2").arg(m_xml.lineNumber()).arg(message));
+        throw LayoutError(
+            QStringLiteral("layout line %1: %2").arg(m_xml.lineNumber()).arg(message));
     }
 
     QString Attribute(QAnyStringView name)
     {
         const QStringView value = m_xml.attributes().value(name.toString());
         if (value.isEmpty())
-            Fail(QStringLiteral("<%1> needs the attribute '%2'").arg(m_xml.name(), name.toString()));
+            Fail(
+                QStringLiteral("<%1> needs the attribute '%2'").arg(m_xml.name(), name.toString()));
         return value.toString();
     }
 
@@ -114,7 +116,7 @@ private:
         if (!fieldClass || !control->metaObject()->inherits(fieldClass))
             Fail(QStringLiteral("field '%1' of %2 cannot hold a %3")
                      .arg(control->Name(), QLatin1String(meta->className()),
-                          QLatin1String(control->metaObject()->className())));
+                         QLatin1String(control->metaObject()->className())));
         QObject *object = control;
         field.write(m_form, QVariant(field.metaType(), &object));
     }
@@ -144,10 +146,12 @@ private:
         const QVariant value = src.isEmpty() ? Convert(property, text, path, control)
                                              : ResourceValue(property, src, graphic, path);
         if (!property.write(target, value))
-            Fail(QStringLiteral("property '%1' of %2 rejected '%3'").arg(path, control->Name(), text));
+            Fail(QStringLiteral("property '%1' of %2 rejected '%3'")
+                     .arg(path, control->Name(), text));
         if (property.metaType() == QMetaType::fromType<QByteArray>()
             && property.read(target) != value)
-            Fail(QStringLiteral("property '%1' of %2: the data is not valid").arg(path, control->Name()));
+            Fail(QStringLiteral("property '%1' of %2: the data is not valid")
+                     .arg(path, control->Name()));
     }
 
     QObject *SubObject(QObject *object, const QString &name, const QString &path)
@@ -160,7 +164,8 @@ private:
                 sub = *static_cast<QObject *const *>(property.read(object).constData());
         }
         if (!sub)
-            Fail(QStringLiteral("'%1' in '%2' is not a part of %3").arg(name, path, object->objectName()));
+            Fail(QStringLiteral("'%1' in '%2' is not a part of %3")
+                     .arg(name, path, object->objectName()));
         return sub;
     }
 
@@ -175,8 +180,8 @@ private:
             Fail(QStringLiteral("%1 has no event '%2'").arg(control->Name(), event));
         case BindResult::NoSuchHandler:
             Fail(QStringLiteral("%1 has no handler '%2' for %3.%4")
-                     .arg(QLatin1String(m_form->metaObject()->className()), handler, control->Name(),
-                          event));
+                     .arg(QLatin1String(m_form->metaObject()->className()), handler,
+                         control->Name(), event));
         case BindResult::WrongParameters:
             Fail(QStringLiteral("handler '%1' does not take the parameters of %2.%3")
                      .arg(handler, control->Name(), event));
@@ -184,7 +189,7 @@ private:
     }
 
     QVariant Convert(const QMetaProperty &property, const QString &text, const QString &path,
-                     const TControl *control)
+        const TControl *control)
     {
         const auto wrongKind = [&](const char *kind) {
             Fail(QStringLiteral("property '%1' of %2 needs %3, not '%4'")
@@ -196,7 +201,8 @@ private:
                 wrongKind("a set like [a, b]");
             const QString keys = text.mid(1, text.size() - 2).remove(u' ').replace(u',', u'|');
             bool ok = true;
-            const int value = keys.isEmpty() ? 0 : property.enumerator().keysToValue(keys.toUtf8(), &ok);
+            const int value
+                = keys.isEmpty() ? 0 : property.enumerator().keysToValue(keys.toUtf8(), &ok);
             if (!ok)
                 wrongKind("a set of known names");
             return QVariant(type, &value);
@@ -228,11 +234,12 @@ private:
                 wrongKind("a colour");
             return QVariant::fromValue(*color);
         }
-        Fail(QStringLiteral("property '%1' of %2 cannot be stored in a layout").arg(path, control->Name()));
+        Fail(QStringLiteral("property '%1' of %2 cannot be stored in a layout")
+                 .arg(path, control->Name()));
     }
 
-    QVariant ResourceValue(const QMetaProperty &property, const QString &src, const QString &graphic,
-                           const QString &path)
+    QVariant ResourceValue(const QMetaProperty &property, const QString &src,
+        const QString &graphic, const QString &path)
     {
         if (property.metaType() != QMetaType::fromType<QByteArray>())
             Fail(QStringLiteral("property '%1' does not take data from a file").arg(path));
@@ -249,7 +256,10 @@ private:
 
 } // namespace
 
-void ReadLayout(TForm *form, const QByteArray &xml) { Reader(form, xml).Read(); }
+void ReadLayout(TForm *form, const QByteArray &xml)
+{
+    Reader(form, xml).Read();
+}
 
 QByteArray FindLayoutResource(const QString &className)
 {

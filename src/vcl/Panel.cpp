@@ -80,8 +80,8 @@ void TPanel::Render()
     painter.drawLine(edge.topRight(), edge.bottomRight());
     painter.setPen(palette.color(QPalette::WindowText));
     painter.setFont(widget->font());
-    painter.drawText(m_rendering.rect().adjusted(1, 1, -1, -1),
-                     Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+    painter.drawText(
+        m_rendering.rect().adjusted(1, 1, -1, -1), Qt::AlignCenter | Qt::TextSingleLine, m_caption);
 }
 
 } // namespace Vcl

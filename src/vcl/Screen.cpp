@@ -15,17 +15,26 @@ struct StandardCursor {
     Qt::CursorShape shape;
 };
 
-constexpr std::array standardCursors{
-    StandardCursor{-1, Qt::BlankCursor},     StandardCursor{-2, Qt::ArrowCursor},
-    StandardCursor{-3, Qt::CrossCursor},     StandardCursor{-4, Qt::IBeamCursor},
-    StandardCursor{-6, Qt::SizeBDiagCursor}, StandardCursor{-7, Qt::SizeVerCursor},
-    StandardCursor{-8, Qt::SizeFDiagCursor}, StandardCursor{-9, Qt::SizeHorCursor},
-    StandardCursor{-10, Qt::UpArrowCursor},  StandardCursor{-11, Qt::WaitCursor},
-    StandardCursor{-12, Qt::DragMoveCursor}, StandardCursor{-13, Qt::ForbiddenCursor},
-    StandardCursor{-14, Qt::SplitHCursor},   StandardCursor{-15, Qt::SplitVCursor},
-    StandardCursor{-18, Qt::ForbiddenCursor}, StandardCursor{-19, Qt::BusyCursor},
-    StandardCursor{-20, Qt::WhatsThisCursor}, StandardCursor{-21, Qt::PointingHandCursor},
-    StandardCursor{-22, Qt::SizeAllCursor},
+constexpr std::array standardCursors {
+    StandardCursor {-1, Qt::BlankCursor},
+    StandardCursor {-2, Qt::ArrowCursor},
+    StandardCursor {-3, Qt::CrossCursor},
+    StandardCursor {-4, Qt::IBeamCursor},
+    StandardCursor {-6, Qt::SizeBDiagCursor},
+    StandardCursor {-7, Qt::SizeVerCursor},
+    StandardCursor {-8, Qt::SizeFDiagCursor},
+    StandardCursor {-9, Qt::SizeHorCursor},
+    StandardCursor {-10, Qt::UpArrowCursor},
+    StandardCursor {-11, Qt::WaitCursor},
+    StandardCursor {-12, Qt::DragMoveCursor},
+    StandardCursor {-13, Qt::ForbiddenCursor},
+    StandardCursor {-14, Qt::SplitHCursor},
+    StandardCursor {-15, Qt::SplitVCursor},
+    StandardCursor {-18, Qt::ForbiddenCursor},
+    StandardCursor {-19, Qt::BusyCursor},
+    StandardCursor {-20, Qt::WhatsThisCursor},
+    StandardCursor {-21, Qt::PointingHandCursor},
+    StandardCursor {-22, Qt::SizeAllCursor},
 };
 
 } // namespace

@@ -8,7 +8,10 @@ namespace Vcl {
 
 namespace {
 
-int ClampToInt(qint64 value) { return int(qBound<qint64>(0, value, qint64(INT32_MAX))); }
+int ClampToInt(qint64 value)
+{
+    return int(qBound<qint64>(0, value, qint64(INT32_MAX)));
+}
 
 } // namespace
 
@@ -25,9 +28,9 @@ TScrollBox::TScrollBox(QObject *owner)
     for (TControlScrollBar *setting : {m_horz, m_vert})
         connect(setting, &TControlScrollBar::SettingsChanged, this, &TScrollBox::UpdateScrollBars);
     connect(m_horz->Bar(), &QScrollBar::valueChanged, this,
-            [this](int x) { ScrollTo(x, m_vert->Position()); });
+        [this](int x) { ScrollTo(x, m_vert->Position()); });
     connect(m_vert->Bar(), &QScrollBar::valueChanged, this,
-            [this](int y) { ScrollTo(m_horz->Position(), y); });
+        [this](int y) { ScrollTo(m_horz->Position(), y); });
     SetBounds(0, 0, 185, 41);
 }
 
@@ -46,7 +49,10 @@ void TScrollBox::SetAutoScroll(bool autoScroll)
     UpdateScrollBars();
 }
 
-void TScrollBox::WindowResized() { UpdateScrollBars(); }
+void TScrollBox::WindowResized()
+{
+    UpdateScrollBars();
+}
 
 void TScrollBox::BoundsChanged(const QRect &old)
 {
@@ -54,7 +60,10 @@ void TScrollBox::BoundsChanged(const QRect &old)
     UpdateScrollBars(); // at once, also while hidden, when Qt defers the resize event
 }
 
-void TScrollBox::ChildBoundsChanged(TControl *) { UpdateScrollBars(); }
+void TScrollBox::ChildBoundsChanged(TControl *)
+{
+    UpdateScrollBars();
+}
 
 bool TScrollBox::eventFilter(QObject *watched, QEvent *event)
 {

@@ -10,7 +10,8 @@ namespace Vcl {
 
 namespace {
 
-std::optional<TMouseButton> ToMouseButton(Qt::MouseButton button) {
+std::optional<TMouseButton> ToMouseButton(Qt::MouseButton button)
+{
     switch (button) {
     case Qt::LeftButton:
         return mbLeft;
@@ -23,7 +24,8 @@ std::optional<TMouseButton> ToMouseButton(Qt::MouseButton button) {
     }
 }
 
-TShiftState ToShiftState(const QMouseEvent *event) {
+TShiftState ToShiftState(const QMouseEvent *event)
+{
     TShiftState shift;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     shift.setFlag(ssShift, modifiers.testFlag(Qt::ShiftModifier));
@@ -37,9 +39,10 @@ TShiftState ToShiftState(const QMouseEvent *event) {
     return shift;
 }
 
-bool IsMouseEvent(QEvent::Type type) {
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+bool IsMouseEvent(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+        || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
 }
 
 } // namespace
@@ -47,7 +50,8 @@ bool IsMouseEvent(QEvent::Type type) {
 ControlWidget::ControlWidget(TWinControl *control, int roles, QWidget *parent)
     : QFrame(parent)
     , m_control(control)
-    , m_roles(roles) {
+    , m_roles(roles)
+{
     setFocusPolicy(Qt::NoFocus);
     if (HasRole(Client)) {
         setMouseTracking(true);
@@ -56,39 +60,51 @@ ControlWidget::ControlWidget(TWinControl *control, int roles, QWidget *parent)
     }
 }
 
-bool ControlWidget::event(QEvent *event) {
-    if (m_control && m_control->HandleWindowEvent(this, event)) return true;
+bool ControlWidget::event(QEvent *event)
+{
+    if (m_control && m_control->HandleWindowEvent(this, event))
+        return true;
     return QFrame::event(event);
 }
 
 TWinControl::TWinControl(QObject *owner)
-    : TWinControl(owner, nullptr) {}
+    : TWinControl(owner, nullptr)
+{
+}
 
 TWinControl::TWinControl(QObject *owner, ControlWidget *window)
     : TControl(owner)
-    , m_window(window ? window
-                      : new ControlWidget(this, ControlWidget::Window | ControlWidget::Client)) {}
+    , m_window(
+          window ? window : new ControlWidget(this, ControlWidget::Window | ControlWidget::Client))
+{
+}
 
-TWinControl::~TWinControl() {
+TWinControl::~TWinControl()
+{
     for (TControl *control : std::as_const(m_controls))
         control->m_parent = nullptr;
-    if (TWinControl *parent = Parent()) parent->RemoveControl(this);
+    if (TWinControl *parent = Parent())
+        parent->RemoveControl(this);
     if (m_window) {
         m_window->Detach();
         delete m_window.data();
     }
 }
 
-int TWinControl::ClientWidth() const {
+int TWinControl::ClientWidth() const
+{
     return ClientWidget()->width();
 }
-int TWinControl::ClientHeight() const {
+int TWinControl::ClientHeight() const
+{
     return ClientWidget()->height();
 }
 
-void TWinControl::SetParent(TWinControl *parent) {
+void TWinControl::SetParent(TWinControl *parent)
+{
     TControl::SetParent(parent);
-    if (!m_window) return;
+    if (!m_window)
+        return;
     m_window->setParent(parent ? parent->ClientWidget() : nullptr);
     if (parent) {
         m_window->setAttribute(Qt::WA_TransparentForMouseEvents, !IsContainer());
@@ -98,36 +114,43 @@ void TWinControl::SetParent(TWinControl *parent) {
     }
 }
 
-void TWinControl::Update() {
-    if (!m_window || !m_window->isVisible()) return;
+void TWinControl::Update()
+{
+    if (!m_window || !m_window->isVisible())
+        return;
     // Synchronises the window's backing store: paints every pending region now and flushes it.
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(m_window, &request);
 }
 
-TControl *TWinControl::ControlAtPos(QPoint pos) const {
+TControl *TWinControl::ControlAtPos(QPoint pos) const
+{
     for (bool windowed : {true, false}) {
         for (auto it = m_controls.crbegin(); it != m_controls.crend(); ++it) {
             TControl *control = *it;
-            if (control->HasWindow() == windowed && control->Visible() &&
-                control->ContainsPoint(pos))
+            if (control->HasWindow() == windowed && control->Visible()
+                && control->ContainsPoint(pos))
                 return control;
         }
     }
     return nullptr;
 }
 
-void TWinControl::SetDoubleBuffered(bool doubleBuffered) {
+void TWinControl::SetDoubleBuffered(bool doubleBuffered)
+{
     // Qt composes every widget's painting in the window's backing store, so painting is always
     // buffered off-screen; the flag is kept for what the layout and the form ask of it.
     m_doubleBuffered = doubleBuffered;
 }
 
-void TWinControl::InvalidateClientRect(const QRect &rect) {
-    if (QWidget *client = ClientWidget()) client->update(rect);
+void TWinControl::InvalidateClientRect(const QRect &rect)
+{
+    if (QWidget *client = ClientWidget())
+        client->update(rect);
 }
 
-bool TWinControl::HandleWindowEvent(ControlWidget *widget, QEvent *event) {
+bool TWinControl::HandleWindowEvent(ControlWidget *widget, QEvent *event)
+{
     const QEvent::Type type = event->type();
     if (type == QEvent::Paint && widget->HasRole(ControlWidget::Client)) {
         QPainter painter(widget);
@@ -138,7 +161,8 @@ bool TWinControl::HandleWindowEvent(ControlWidget *widget, QEvent *event) {
         WindowResized();
         return false;
     }
-    if (!widget->HasRole(ControlWidget::Client)) return false;
+    if (!widget->HasRole(ControlWidget::Client))
+        return false;
     if (IsMouseEvent(type)) {
         RouteMouseEvent(static_cast<QMouseEvent *>(event));
         return true;
@@ -150,7 +174,8 @@ bool TWinControl::HandleWindowEvent(ControlWidget *widget, QEvent *event) {
     return false;
 }
 
-void TWinControl::PaintClient(QPainter &painter, const QRect &rect) {
+void TWinControl::PaintClient(QPainter &painter, const QRect &rect)
+{
     painter.fillRect(rect, ClientWidget()->palette().color(QPalette::Window));
     for (TControl *control : std::as_const(m_controls)) {
         if (!control->HasWindow() && control->Visible() && control->BoundsRect().intersects(rect))
@@ -158,68 +183,89 @@ void TWinControl::PaintClient(QPainter &painter, const QRect &rect) {
     }
 }
 
-void TWinControl::WindowResized() {
+void TWinControl::WindowResized()
+{
     AlignControls();
 }
 
-void TWinControl::ChildBoundsChanged(TControl *) {}
+void TWinControl::ChildBoundsChanged(TControl *) { }
 
-void TWinControl::AlignControls() {
+void TWinControl::AlignControls()
+{
     for (TControl *control : std::as_const(m_controls)) {
-        if (control->Align() == alClient) control->SetBounds(0, 0, ClientWidth(), ClientHeight());
+        if (control->Align() == alClient)
+            control->SetBounds(0, 0, ClientWidth(), ClientHeight());
     }
 }
 
-void TWinControl::BoundsChanged(const QRect &) {
-    if (m_window) m_window->setGeometry(BoundsRect());
+void TWinControl::BoundsChanged(const QRect &)
+{
+    if (m_window)
+        m_window->setGeometry(BoundsRect());
 }
 
-void TWinControl::VisibleChanged() {
-    if (m_window && Parent()) m_window->setVisible(Visible());
+void TWinControl::VisibleChanged()
+{
+    if (m_window && Parent())
+        m_window->setVisible(Visible());
 }
 
-void TWinControl::InsertControl(TControl *control) {
+void TWinControl::InsertControl(TControl *control)
+{
     m_controls.append(control);
     ChildBoundsChanged(control);
-    if (control->Align() != alNone) AlignControls();
+    if (control->Align() != alNone)
+        AlignControls();
 }
 
-void TWinControl::RemoveControl(TControl *control) {
+void TWinControl::RemoveControl(TControl *control)
+{
     m_controls.removeOne(control);
-    if (GetCaptureControl() == control) SetCaptureControl(nullptr);
+    if (GetCaptureControl() == control)
+        SetCaptureControl(nullptr);
 }
 
-TControl *TWinControl::MouseTarget(QPoint pos) {
-    if (TControl *captured = GetCaptureControl()) return captured;
+TControl *TWinControl::MouseTarget(QPoint pos)
+{
+    if (TControl *captured = GetCaptureControl())
+        return captured;
     // Without a capture only what lies under the pointer, inside the visible client area, is hit.
-    if (!ClientWidget()->rect().contains(pos)) return nullptr;
+    if (!ClientWidget()->rect().contains(pos))
+        return nullptr;
     TControl *child = ControlAtPos(pos);
     return child ? child : this;
 }
 
-QPoint TWinControl::ToControlClient(const TControl *target, const QMouseEvent *event) const {
+QPoint TWinControl::ToControlClient(const TControl *target, const QMouseEvent *event) const
+{
     const QPoint pos = event->position().toPoint();
-    if (target == this) return pos;
+    if (target == this)
+        return pos;
     if (target->Parent() == this)
         return QPoint(wrappingSub(pos.x(), target->Left()), wrappingSub(pos.y(), target->Top()));
     return target->ScreenToClient(event->globalPosition()); // a capture held elsewhere
 }
 
-QPoint TWinControl::ScreenToClient(QPointF globalPos) const {
+QPoint TWinControl::ScreenToClient(QPointF globalPos) const
+{
     return ClientWidget()->mapFromGlobal(globalPos).toPoint();
 }
 
-void TWinControl::RouteMouseEvent(QMouseEvent *event) {
+void TWinControl::RouteMouseEvent(QMouseEvent *event)
+{
     event->accept();
     const QEvent::Type type = event->type();
     std::optional<TMouseButton> button;
     if (type != QEvent::MouseMove) {
         button = ToMouseButton(event->button());
-        if (!button) return;
+        if (!button)
+            return;
     }
     TControl *target = MouseTarget(event->position().toPoint());
-    if (type == QEvent::MouseButtonRelease && *button == mbLeft) SetCaptureControl(nullptr);
-    if (!target) return;
+    if (type == QEvent::MouseButtonRelease && *button == mbLeft)
+        SetCaptureControl(nullptr);
+    if (!target)
+        return;
     const QPoint pos = ToControlClient(target, event);
     const TShiftState shift = ToShiftState(event);
     switch (type) {
@@ -228,7 +274,8 @@ void TWinControl::RouteMouseEvent(QMouseEvent *event) {
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (*button == mbLeft) SetCaptureControl(target);
+        if (*button == mbLeft)
+            SetCaptureControl(target);
         target->OnMouseDown(target, *button, shift, pos.x(), pos.y());
         break;
     default:

@@ -61,7 +61,8 @@ public:
     void Update();
 
     const QList<TControl *> &Controls() const { return m_controls; }
-    // The topmost visible child under a point of the client area: windowed children lie above drawn ones.
+    // The topmost visible child under a point of the client area: windowed children lie above drawn
+    // ones.
     TControl *ControlAtPos(QPoint clientPos) const;
 
     int TabOrder() const { return m_tabOrder; }
@@ -71,7 +72,10 @@ public:
     bool DoubleBuffered() const { return m_doubleBuffered; }
     void SetDoubleBuffered(bool doubleBuffered);
     bool ParentDoubleBuffered() const { return m_parentDoubleBuffered; }
-    void SetParentDoubleBuffered(bool parentDoubleBuffered) { m_parentDoubleBuffered = parentDoubleBuffered; }
+    void SetParentDoubleBuffered(bool parentDoubleBuffered)
+    {
+        m_parentDoubleBuffered = parentDoubleBuffered;
+    }
 
     // Marks part of the client area for repainting.
     void InvalidateClientRect(const QRect &rect);
@@ -79,7 +83,8 @@ public:
 protected:
     TWinControl(QObject *owner, ControlWidget *window);
 
-    // Containers receive the mouse for their children; other windowed controls leave it to their parent.
+    // Containers receive the mouse for their children; other windowed controls leave it to their
+    // parent.
     virtual bool IsContainer() const { return false; }
     // Returns true when the event is fully handled.
     virtual bool HandleWindowEvent(ControlWidget *widget, QEvent *event);

@@ -16,7 +16,8 @@ struct Event {
 };
 
 // Feeds one event to the handler the layout binds for it, with the picture as Sender.
-void Feed(TForm1 &form, TControl *sender, const Event &event) {
+void Feed(TForm1 &form, TControl *sender, const Event &event)
+{
     switch (event.step) {
     case Step::PressLeft:
         form.Image1MouseDown(sender, mbLeft, {}, event.x, event.y);
@@ -55,7 +56,8 @@ private slots:
     void extremeCoordinatesWrapWithoutOverflow();
 };
 
-void tst_DragController::stateTable_data() {
+void tst_DragController::stateTable_data()
+{
     QTest::addColumn<QList<Event>>("events");
     QTest::addColumn<bool>("dragging");
     QTest::addColumn<QPoint>("grabPoint");
@@ -64,39 +66,40 @@ void tst_DragController::stateTable_data() {
 
     const QPoint start(64, 20);
     QTest::newRow("idle, left press: drag starts")
-        << QList<Event>{{Step::PressLeft, 10, 5}} << true << QPoint(10, 5) << start << DragCursor;
+        << QList<Event> {{Step::PressLeft, 10, 5}} << true << QPoint(10, 5) << start << DragCursor;
     QTest::newRow("idle, right press: nothing")
-        << QList<Event>{{Step::PressRight, 10, 5}} << false << QPoint(0, 0) << start << crDefault;
+        << QList<Event> {{Step::PressRight, 10, 5}} << false << QPoint(0, 0) << start << crDefault;
     QTest::newRow("idle, middle press: nothing")
-        << QList<Event>{{Step::PressMiddle, 10, 5}} << false << QPoint(0, 0) << start << crDefault;
+        << QList<Event> {{Step::PressMiddle, 10, 5}} << false << QPoint(0, 0) << start << crDefault;
     QTest::newRow("idle, move: nothing")
-        << QList<Event>{{Step::Move, 30, 30}} << false << QPoint(0, 0) << start << crDefault;
+        << QList<Event> {{Step::Move, 30, 30}} << false << QPoint(0, 0) << start << crDefault;
     QTest::newRow("idle, release: nothing")
-        << QList<Event>{{Step::Release, 30, 30}} << false << QPoint(0, 0) << start << crDefault;
+        << QList<Event> {{Step::Release, 30, 30}} << false << QPoint(0, 0) << start << crDefault;
     QTest::newRow("dragging, accepted move: control follows")
-        << QList<Event>{{Step::PressLeft, 10, 5}, {Step::Move, 20, 8}} << true << QPoint(10, 5)
+        << QList<Event> {{Step::PressLeft, 10, 5}, {Step::Move, 20, 8}} << true << QPoint(10, 5)
         << QPoint(74, 23) << DragCursor;
     QTest::newRow("dragging, move outside: drag ends, control stays")
-        << QList<Event>{{Step::PressLeft, 10, 5}, {Step::Move, -200, 8}} << false << QPoint(10, 5)
+        << QList<Event> {{Step::PressLeft, 10, 5}, {Step::Move, -200, 8}} << false << QPoint(10, 5)
         << start << crDefault;
     QTest::newRow("dragging, release: drag ends")
-        << QList<Event>{{Step::PressLeft, 10, 5}, {Step::Move, 12, 6}, {Step::Release, 0, 0}}
+        << QList<Event> {{Step::PressLeft, 10, 5}, {Step::Move, 12, 6}, {Step::Release, 0, 0}}
         << false << QPoint(10, 5) << QPoint(66, 21) << crDefault;
     QTest::newRow("dragging, right press: nothing")
-        << QList<Event>{{Step::PressLeft, 10, 5}, {Step::PressRight, 40, 40}} << true
+        << QList<Event> {{Step::PressLeft, 10, 5}, {Step::PressRight, 40, 40}} << true
         << QPoint(10, 5) << start << DragCursor;
     QTest::newRow("dragging, middle press: nothing")
-        << QList<Event>{{Step::PressLeft, 10, 5}, {Step::PressMiddle, 40, 40}} << true
+        << QList<Event> {{Step::PressLeft, 10, 5}, {Step::PressMiddle, 40, 40}} << true
         << QPoint(10, 5) << start << DragCursor;
     QTest::newRow("dragging, left press: new grab point")
-        << QList<Event>{{Step::PressLeft, 10, 5}, {Step::PressLeft, 40, 30}} << true
+        << QList<Event> {{Step::PressLeft, 10, 5}, {Step::PressLeft, 40, 30}} << true
         << QPoint(40, 30) << start << DragCursor;
     QTest::newRow("grab point outlives the drag")
-        << QList<Event>{{Step::PressLeft, 10, 5}, {Step::Release, 0, 0}, {Step::PressRight, 7, 7}}
+        << QList<Event> {{Step::PressLeft, 10, 5}, {Step::Release, 0, 0}, {Step::PressRight, 7, 7}}
         << false << QPoint(10, 5) << start << crDefault;
 }
 
-void tst_DragController::stateTable() {
+void tst_DragController::stateTable()
+{
     QFETCH(QList<Event>, events);
     QFETCH(bool, dragging);
     QFETCH(QPoint, grabPoint);
@@ -114,7 +117,8 @@ void tst_DragController::stateTable() {
     QCOMPARE(QGuiApplication::overrideCursor() != nullptr, cursor != crDefault);
 }
 
-void tst_DragController::exampleMovesByPointerTravel() {
+void tst_DragController::exampleMovesByPointerTravel()
+{
     FormFixture fixture;
     TForm1 &form = *fixture.form;
     form.Image1MouseDown(form.Image1, mbLeft, {}, 10, 5);
@@ -128,7 +132,8 @@ void tst_DragController::exampleMovesByPointerTravel() {
     QCOMPARE(form.Image1->Top(), 23);
 }
 
-void tst_DragController::areaTestBounds_data() {
+void tst_DragController::areaTestBounds_data()
+{
     QTest::addColumn<int>("pointerX");
     QTest::addColumn<int>("pointerY");
     QTest::addColumn<bool>("accepted");
@@ -139,13 +144,14 @@ void tst_DragController::areaTestBounds_data() {
     QTest::newRow("left of the box") << -5 << 100 << false;
     QTest::newRow("first row") << 100 << 0 << false;
     QTest::newRow("second row") << 100 << 1 << true;
-    QTest::newRow("last column") << -1 << 100 << true;           // ClientWidth - 1
+    QTest::newRow("last column") << -1 << 100 << true; // ClientWidth - 1
     QTest::newRow("past the last column") << -2 << 100 << false; // ClientWidth
     QTest::newRow("last row") << 100 << -1 << true;
     QTest::newRow("past the last row") << 100 << -2 << false;
 }
 
-void tst_DragController::areaTestBounds() {
+void tst_DragController::areaTestBounds()
+{
     QFETCH(int, pointerX);
     QFETCH(int, pointerY);
     QFETCH(bool, accepted);
@@ -173,7 +179,8 @@ void tst_DragController::areaTestBounds() {
     }
 }
 
-void tst_DragController::endedDragStaysEnded() {
+void tst_DragController::endedDragStaysEnded()
+{
     FormFixture fixture;
     TForm1 &form = *fixture.form;
     form.Image1MouseDown(form.Image1, mbLeft, {}, 10, 10);
@@ -188,7 +195,8 @@ void tst_DragController::endedDragStaysEnded() {
     QCOMPARE(Screen->Cursor(), crDefault);
 }
 
-void tst_DragController::idleReleaseLeavesCursorAlone() {
+void tst_DragController::idleReleaseLeavesCursorAlone()
+{
     FormFixture fixture;
     Screen->SetCursor(-11); // someone else's busy cursor
     fixture.form->Image1MouseUp(fixture.form->Panel1, mbRight, {}, 0, 0);
@@ -196,7 +204,8 @@ void tst_DragController::idleReleaseLeavesCursorAlone() {
     Screen->SetCursor(crDefault);
 }
 
-void tst_DragController::grabPointMoveStillRepaints() {
+void tst_DragController::grabPointMoveStillRepaints()
+{
     FormFixture fixture;
     TForm1 &form = *fixture.form;
     form.Image1MouseDown(form.Image1, mbLeft, {}, 10, 5);
@@ -205,7 +214,8 @@ void tst_DragController::grabPointMoveStillRepaints() {
     QCOMPARE(fixture.immediateRepaints, 1);
 }
 
-void tst_DragController::extremeCoordinatesWrapWithoutOverflow() {
+void tst_DragController::extremeCoordinatesWrapWithoutOverflow()
+{
     FormFixture fixture;
     TForm1 &form = *fixture.form;
     form.Image1MouseDown(form.Image1, mbLeft, {}, INT_MIN, INT_MAX);

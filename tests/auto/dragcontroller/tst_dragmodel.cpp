@@ -19,42 +19,57 @@ struct Model {
     int repaints = 0;
     Target capture = Target::None;
 
-    QRect *Rect(Target target) {
+    QRect *Rect(Target target)
+    {
         return target == Target::Image ? &image : target == Target::Panel ? &panel : nullptr;
     }
 
-    Target HitAt(QPoint pos, QSize client) const {
-        if (!QRect(QPoint(), client).contains(pos)) return Target::None;
-        if (panel.contains(pos)) return Target::Panel;
-        if (image.contains(pos)) return Target::Image;
+    Target HitAt(QPoint pos, QSize client) const
+    {
+        if (!QRect(QPoint(), client).contains(pos))
+            return Target::None;
+        if (panel.contains(pos))
+            return Target::Panel;
+        if (image.contains(pos))
+            return Target::Image;
         return Target::Box;
     }
-    Target TargetAt(QPoint pos, QSize client) const {
+    Target TargetAt(QPoint pos, QSize client) const
+    {
         return capture != Target::None ? capture : HitAt(pos, client);
     }
 
-    void Press(Qt::MouseButton button, QPoint pos, QSize client) {
-        if (button == Qt::BackButton || button == Qt::ForwardButton) return;
+    void Press(Qt::MouseButton button, QPoint pos, QSize client)
+    {
+        if (button == Qt::BackButton || button == Qt::ForwardButton)
+            return;
         const Target target = TargetAt(pos, client);
-        if (button == Qt::LeftButton) capture = target;
+        if (button == Qt::LeftButton)
+            capture = target;
         QRect *rect = Rect(target);
-        if (!rect || button != Qt::LeftButton) return;
+        if (!rect || button != Qt::LeftButton)
+            return;
         grab = pos - rect->topLeft();
         dragging = true;
         cursor = DragCursor;
     }
-    void Release(Qt::MouseButton button, QPoint pos, QSize client) {
-        if (button == Qt::BackButton || button == Qt::ForwardButton) return;
+    void Release(Qt::MouseButton button, QPoint pos, QSize client)
+    {
+        if (button == Qt::BackButton || button == Qt::ForwardButton)
+            return;
         const Target target = TargetAt(pos, client);
-        if (button == Qt::LeftButton) capture = Target::None;
+        if (button == Qt::LeftButton)
+            capture = Target::None;
         if (Rect(target) && dragging) {
             dragging = false;
             cursor = crDefault;
         }
     }
-    void Move(QPoint pos, QSize client) {
+    void Move(QPoint pos, QSize client)
+    {
         QRect *rect = Rect(TargetAt(pos, client));
-        if (!rect || !dragging) return;
+        if (!rect || !dragging)
+            return;
         if (pos.x() > 0 && pos.x() < client.width() && pos.y() > 0 && pos.y() < client.height()) {
             rect->moveTopLeft(pos - grab);
             ++repaints;
@@ -65,7 +80,8 @@ struct Model {
     }
 };
 
-QRect BoundsOf(const TControl *control) {
+QRect BoundsOf(const TControl *control)
+{
     return control->BoundsRect();
 }
 
@@ -80,7 +96,8 @@ private slots:
     void randomSequencesFollowTheModel();
 };
 
-void tst_DragModel::initTestCase() {
+void tst_DragModel::initTestCase()
+{
     // Moves far outside the window are the point of many steps; QTest warns about each one.
     static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
     qInstallMessageHandler(
@@ -90,13 +107,15 @@ void tst_DragModel::initTestCase() {
         });
 }
 
-void tst_DragModel::randomSequencesFollowTheModel_data() {
+void tst_DragModel::randomSequencesFollowTheModel_data()
+{
     QTest::addColumn<quint32>("seed");
     for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u})
         QTest::addRow("seed %u", seed) << seed;
 }
 
-void tst_DragModel::randomSequencesFollowTheModel() {
+void tst_DragModel::randomSequencesFollowTheModel()
+{
     QFETCH(quint32, seed);
     constexpr int steps = 3000;
     QRandomGenerator random(seed);
@@ -107,8 +126,8 @@ void tst_DragModel::randomSequencesFollowTheModel() {
     model.panel = BoundsOf(form.Panel1);
     Qt::MouseButtons held;
     QStringList history; // the last events, for the failure message
-    const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton,
-                                       Qt::BackButton, Qt::ForwardButton};
+    const Qt::MouseButton buttons[]
+        = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton, Qt::BackButton, Qt::ForwardButton};
 
     const auto pick = [&](int extent) {
         switch (random.bounded(6)) {
@@ -126,7 +145,8 @@ void tst_DragModel::randomSequencesFollowTheModel() {
     // Like a real pointer (and QTest), a press or release elsewhere comes after a move there.
     QPoint pointer(100, 100);
     const auto moveTo = [&](QPoint pos) {
-        if (pos == pointer) return; // the pointer did not move: no event
+        if (pos == pointer)
+            return; // the pointer did not move: no event
         pointer = pos;
         const QSize client(form.ScrollBox1->ClientWidth(), form.ScrollBox1->ClientHeight());
         f.Move(pos);
@@ -143,7 +163,8 @@ void tst_DragModel::randomSequencesFollowTheModel() {
             // Release one of the held buttons, anywhere.
             QList<Qt::MouseButton> candidates;
             for (Qt::MouseButton b : buttons)
-                if (held.testFlag(b)) candidates << b;
+                if (held.testFlag(b))
+                    candidates << b;
             const Qt::MouseButton button = candidates[random.bounded(int(candidates.size()))];
             const QPoint pos(pick(client.width()), pick(client.height()));
             moveTo(pos);
@@ -156,15 +177,17 @@ void tst_DragModel::randomSequencesFollowTheModel() {
             // Press a button not yet held, inside the visible area, often on a control.
             QList<Qt::MouseButton> candidates;
             for (Qt::MouseButton b : buttons)
-                if (!held.testFlag(b)) candidates << b;
-            if (candidates.isEmpty()) continue;
+                if (!held.testFlag(b))
+                    candidates << b;
+            if (candidates.isEmpty())
+                continue;
             // The left button half the time it is free: drags are what is under test.
             const Qt::MouseButton button = candidates.first() == Qt::LeftButton && random.bounded(2)
-                                               ? Qt::LeftButton
-                                               : candidates[random.bounded(int(candidates.size()))];
+                ? Qt::LeftButton
+                : candidates[random.bounded(int(candidates.size()))];
             const QRect on = random.bounded(2) ? model.panel : model.image;
-            QPoint pos =
-                on.topLeft() + QPoint(random.bounded(on.width()), random.bounded(on.height()));
+            QPoint pos
+                = on.topLeft() + QPoint(random.bounded(on.width()), random.bounded(on.height()));
             if (!QRect(QPoint(), client).contains(pos))
                 pos = QPoint(random.bounded(client.width()), random.bounded(client.height()));
             moveTo(pos);
@@ -182,8 +205,10 @@ void tst_DragModel::randomSequencesFollowTheModel() {
                 f.Press(button, pos);
                 model.Press(button, pos, now);
                 held.setFlag(button, true);
-                what =
-                    QStringLiteral("press %1 at %2,%3").arg(int(button)).arg(pos.x()).arg(pos.y());
+                what = QStringLiteral("press %1 at %2,%3")
+                           .arg(int(button))
+                           .arg(pos.x())
+                           .arg(pos.y());
             }
         } else {
             // Mostly the small steps of a hand on a mouse, sometimes a jump anywhere; from outside
@@ -199,19 +224,22 @@ void tst_DragModel::randomSequencesFollowTheModel() {
         }
 
         history.append(QStringLiteral("%1: %2").arg(step).arg(what));
-        if (history.size() > 8) history.removeFirst();
+        if (history.size() > 8)
+            history.removeFirst();
         const QByteArray context = history.join(QStringLiteral("; ")).toUtf8();
         QVERIFY2(form.DragFlag == model.dragging, context);
-        if (model.dragging) QVERIFY2(QPoint(form.Xp, form.Yp) == model.grab, context);
+        if (model.dragging)
+            QVERIFY2(QPoint(form.Xp, form.Yp) == model.grab, context);
         QVERIFY2(BoundsOf(form.Image1) == model.image, context);
         QVERIFY2(BoundsOf(form.Panel1) == model.panel, context);
         QVERIFY2(Screen->Cursor() == model.cursor, context);
-        QVERIFY2((QGuiApplication::overrideCursor() != nullptr) == (model.cursor != crDefault),
-                 context);
+        QVERIFY2(
+            (QGuiApplication::overrideCursor() != nullptr) == (model.cursor != crDefault), context);
         QVERIFY2(f.immediateRepaints == model.repaints, context);
     }
     for (Qt::MouseButton b : buttons)
-        if (held.testFlag(b)) f.Release(b, QPoint(10, 10));
+        if (held.testFlag(b))
+            f.Release(b, QPoint(10, 10));
     // The sequence really dragged, and often ended drags at the edges.
     QVERIFY(model.repaints > 50);
 }

@@ -24,27 +24,31 @@ class Recorder : public QObject {
 public:
     QList<Delivery> log;
 
-    Q_INVOKABLE void Down(Vcl::TObject *Sender, Vcl::TMouseButton Button, Vcl::TShiftState Shift,
-                          int X, int Y) {
+    Q_INVOKABLE void Down(
+        Vcl::TObject *Sender, Vcl::TMouseButton Button, Vcl::TShiftState Shift, int X, int Y)
+    {
         Record(QStringLiteral("down"), Sender, Button, Shift, X, Y);
     }
-    Q_INVOKABLE void Move(Vcl::TObject *Sender, Vcl::TShiftState Shift, int X, int Y) {
+    Q_INVOKABLE void Move(Vcl::TObject *Sender, Vcl::TShiftState Shift, int X, int Y)
+    {
         Record(QStringLiteral("move"), Sender, -1, Shift, X, Y);
     }
-    Q_INVOKABLE void Up(Vcl::TObject *Sender, Vcl::TMouseButton Button, Vcl::TShiftState Shift,
-                        int X, int Y) {
+    Q_INVOKABLE void Up(
+        Vcl::TObject *Sender, Vcl::TMouseButton Button, Vcl::TShiftState Shift, int X, int Y)
+    {
         Record(QStringLiteral("up"), Sender, Button, Shift, X, Y);
     }
 
 private:
-    void Record(const QString &event, TObject *sender, int button, TShiftState shift, int x,
-                int y) {
+    void Record(const QString &event, TObject *sender, int button, TShiftState shift, int x, int y)
+    {
         log.append({event, sender->objectName(), button, shift, QPoint(x, y),
-                    GetCaptureControl() != nullptr});
+            GetCaptureControl() != nullptr});
     }
 };
 
-void BindTo(Recorder *recorder, TControl *control) {
+void BindTo(Recorder *recorder, TControl *control)
+{
     QCOMPARE(control->OnMouseDown.Bind(recorder, "Down"), BindResult::Bound);
     QCOMPARE(control->OnMouseMove.Bind(recorder, "Move"), BindResult::Bound);
     QCOMPARE(control->OnMouseUp.Bind(recorder, "Up"), BindResult::Bound);
@@ -70,23 +74,27 @@ private slots:
 private:
     std::unique_ptr<FormFixture> m_fixture;
     std::unique_ptr<Recorder> m_recorder;
-    void UseRecorder() {
+    void UseRecorder()
+    {
         m_recorder = std::make_unique<Recorder>();
         BindTo(m_recorder.get(), m_fixture->form->Image1);
         BindTo(m_recorder.get(), m_fixture->form->Panel1);
     }
 };
 
-void tst_MouseDelivery::init() {
+void tst_MouseDelivery::init()
+{
     m_fixture = std::make_unique<FormFixture>();
 }
 
-void tst_MouseDelivery::cleanup() {
+void tst_MouseDelivery::cleanup()
+{
     m_fixture.reset();
     m_recorder.reset();
 }
 
-void tst_MouseDelivery::leftPressCapturesUntilLeftRelease() {
+void tst_MouseDelivery::leftPressCapturesUntilLeftRelease()
+{
     UseRecorder();
     FormFixture &f = *m_fixture;
     TPanel *panel = f.form->Panel1;
@@ -114,7 +122,8 @@ void tst_MouseDelivery::leftPressCapturesUntilLeftRelease() {
     QCOMPARE(log[4].sender, QStringLiteral("Image1"));
 }
 
-void tst_MouseDelivery::rightPressTakesNoCapture() {
+void tst_MouseDelivery::rightPressTakesNoCapture()
+{
     UseRecorder();
     FormFixture &f = *m_fixture;
     f.Move(FormFixture::At(f.form->Panel1, 5, 5));
@@ -132,7 +141,8 @@ void tst_MouseDelivery::rightPressTakesNoCapture() {
     QCOMPARE(log[2].button, int(mbRight));
 }
 
-void tst_MouseDelivery::rightReleaseDuringLeftDragEndsDrag() {
+void tst_MouseDelivery::rightReleaseDuringLeftDragEndsDrag()
+{
     FormFixture &f = *m_fixture;
     TForm1 &form = *f.form;
     const QPoint grab = FormFixture::At(form.Panel1, 10, 10);
@@ -150,7 +160,8 @@ void tst_MouseDelivery::rightReleaseDuringLeftDragEndsDrag() {
     QCOMPARE(QPoint(form.Panel1->Left(), form.Panel1->Top()), QPoint(25, 51));
 }
 
-void tst_MouseDelivery::panelLiesAbovePicture() {
+void tst_MouseDelivery::panelLiesAbovePicture()
+{
     FormFixture &f = *m_fixture;
     TForm1 &form = *f.form;
     // The panel covers the picture's columns 0..72 in its rows 28..84.
@@ -163,7 +174,8 @@ void tst_MouseDelivery::panelLiesAbovePicture() {
     QCOMPARE(QPoint(form.Image1->Left(), form.Image1->Top()), QPoint(64, 20));
 }
 
-void tst_MouseDelivery::doubleClickSecondPressIsAPress() {
+void tst_MouseDelivery::doubleClickSecondPressIsAPress()
+{
     UseRecorder();
     FormFixture &f = *m_fixture;
     f.Move(FormFixture::At(f.form->Image1, 100, 30));
@@ -178,13 +190,15 @@ void tst_MouseDelivery::doubleClickSecondPressIsAPress() {
     QCOMPARE(m_recorder->log[2].button, int(mbLeft));
 }
 
-void tst_MouseDelivery::extraButtonsReachNoHandler_data() {
+void tst_MouseDelivery::extraButtonsReachNoHandler_data()
+{
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::newRow("back") << Qt::BackButton;
     QTest::newRow("forward") << Qt::ForwardButton;
 }
 
-void tst_MouseDelivery::extraButtonsReachNoHandler() {
+void tst_MouseDelivery::extraButtonsReachNoHandler()
+{
     QFETCH(Qt::MouseButton, button);
     FormFixture &f = *m_fixture;
     TForm1 &form = *f.form;
@@ -199,19 +213,20 @@ void tst_MouseDelivery::extraButtonsReachNoHandler() {
     QVERIFY(!form.DragFlag);
 }
 
-void tst_MouseDelivery::wheelScrollsNothing() {
+void tst_MouseDelivery::wheelScrollsNothing()
+{
     FormFixture &f = *m_fixture;
     TForm1 &form = *f.form;
     form.Handle()->resize(150, 100); // small enough for both bars
     QVERIFY(form.ScrollBox1->HorzScrollBar()->IsScrollBarVisible());
     QVERIFY(form.ScrollBox1->VertScrollBar()->IsScrollBarVisible());
-    const QList<QWidget *> targets{form.ScrollBox1->ClientWidget(),
-                                   static_cast<QWidget *>(form.ScrollBox1->HorzScrollBar()->Bar()),
-                                   static_cast<QWidget *>(form.ScrollBox1->VertScrollBar()->Bar())};
+    const QList<QWidget *> targets {form.ScrollBox1->ClientWidget(),
+        static_cast<QWidget *>(form.ScrollBox1->HorzScrollBar()->Bar()),
+        static_cast<QWidget *>(form.ScrollBox1->VertScrollBar()->Bar())};
     for (QWidget *target : targets) {
         const QPoint pos = target->rect().center();
         QWheelEvent wheel(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &wheel);
     }
     QCOMPARE(form.ScrollBox1->HorzScrollBar()->Position(), 0);

@@ -22,23 +22,28 @@ const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
 const QString asmV1 = QStringLiteral("urn:schemas-microsoft-com:asm.v1");
 const QString asmV3 = QStringLiteral("urn:schemas-microsoft-com:asm.v3");
 
-QByteArray readResource(const QString &relativePath) {
+QByteArray readResource(const QString &relativePath)
+{
     QFile file(QStringLiteral(PROJECT1_RESOURCES_DIR "/") + relativePath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray readIconFile() {
+QByteArray readIconFile()
+{
     return readResource(QStringLiteral("icon/MAINICON.ico"));
 }
 
 // Callers check the bounds first.
-int le16(const QByteArray &data, qsizetype offset) {
+int le16(const QByteArray &data, qsizetype offset)
+{
     return qFromLittleEndian<quint16>(data.constData() + offset);
 }
-quint32 le32(const QByteArray &data, qsizetype offset) {
+quint32 le32(const QByteArray &data, qsizetype offset)
+{
     return qFromLittleEndian<quint32>(data.constData() + offset);
 }
-quint32 be32(const QByteArray &data, qsizetype offset) {
+quint32 be32(const QByteArray &data, qsizetype offset)
+{
     return qFromBigEndian<quint32>(data.constData() + offset);
 }
 
@@ -53,19 +58,22 @@ struct IconEntry {
     quint32 offset = 0;
 };
 
-IconEntry iconEntry(const QByteArray &ico, int index) {
+IconEntry iconEntry(const QByteArray &ico, int index)
+{
     const qsizetype at = iconDirectoryHeaderSize + qsizetype(index) * iconDirectoryEntrySize;
     const auto byte = [&](int i) { return int(quint8(ico.at(at + i))); };
-    return {byte(0),           byte(1),           byte(2),           byte(3),
-            le16(ico, at + 4), le16(ico, at + 6), le32(ico, at + 8), le32(ico, at + 12)};
+    return {byte(0), byte(1), byte(2), byte(3), le16(ico, at + 4), le16(ico, at + 6),
+        le32(ico, at + 8), le32(ico, at + 12)};
 }
 
-constexpr qsizetype iconDirectoryEnd() {
+constexpr qsizetype iconDirectoryEnd()
+{
     return iconDirectoryHeaderSize + iconImageCount * iconDirectoryEntrySize;
 }
 
 // The rows shared by the per-image tests: directory index, edge length, stored as PNG.
-void addIconImageRows() {
+void addIconImageRows()
+{
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("png");
@@ -76,13 +84,15 @@ void addIconImageRows() {
     QTest::newRow("16 x 16, DIB") << 4 << 16 << false;
 }
 
-QImage themeIcon(int size) {
+QImage themeIcon(int size)
+{
     const QString path = QStringLiteral("icon/hicolor/%1x%1/apps/project1.png").arg(size);
     return QImage::fromData(readResource(path), "PNG");
 }
 
 // Compared premultiplied, where rounding differences of translucent pixels stay within one.
-int largestChannelDifference(const QImage &first, const QImage &second) {
+int largestChannelDifference(const QImage &first, const QImage &second)
+{
     const QImage a = first.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage b = second.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     int largest = 0;
@@ -114,7 +124,8 @@ struct ParsedXml {
 };
 
 // Every element with its slash-separated path from the root, in document order.
-ParsedXml parseXml(const QByteArray &xml) {
+ParsedXml parseXml(const QByteArray &xml)
+{
     ParsedXml parsed;
     QXmlStreamReader reader(xml);
     QStringList path;
@@ -137,23 +148,26 @@ ParsedXml parseXml(const QByteArray &xml) {
             break;
         }
     }
-    if (reader.hasError()) parsed.error = reader.errorString();
+    if (reader.hasError())
+        parsed.error = reader.errorString();
     return parsed;
 }
 
-QList<XmlElement> elementsAt(const ParsedXml &parsed, const QString &path) {
+QList<XmlElement> elementsAt(const ParsedXml &parsed, const QString &path)
+{
     QList<XmlElement> found;
     for (const XmlElement &element : parsed.elements) {
-        if (element.path == path) found.append(element);
+        if (element.path == path)
+            found.append(element);
     }
     return found;
 }
 
 const QString ownIdentityPath = QStringLiteral("assembly/assemblyIdentity");
-const QString commonControlsPath =
-    QStringLiteral("assembly/dependency/dependentAssembly/assemblyIdentity");
-const QString executionLevelPath =
-    QStringLiteral("assembly/trustInfo/security/requestedPrivileges/requestedExecutionLevel");
+const QString commonControlsPath
+    = QStringLiteral("assembly/dependency/dependentAssembly/assemblyIdentity");
+const QString executionLevelPath
+    = QStringLiteral("assembly/trustInfo/security/requestedPrivileges/requestedExecutionLevel");
 
 } // namespace
 
@@ -173,7 +187,8 @@ private slots:
     void manifestOwnIdentity();
 };
 
-void tst_Resources::iconDirectory() {
+void tst_Resources::iconDirectory()
+{
     const QByteArray ico = readIconFile();
     QVERIFY2(ico.size() >= iconDirectoryEnd(), "icon file missing or shorter than its directory");
     QCOMPARE(le16(ico, 0), 0);
@@ -181,7 +196,8 @@ void tst_Resources::iconDirectory() {
     QCOMPARE(le16(ico, 4), iconImageCount);
 }
 
-void tst_Resources::iconImagesAreDisjoint() {
+void tst_Resources::iconImagesAreDisjoint()
+{
     const QByteArray ico = readIconFile();
     QVERIFY(ico.size() >= iconDirectoryEnd());
     QList<std::pair<quint64, quint64>> ranges;
@@ -198,7 +214,8 @@ void tst_Resources::iconImagesAreDisjoint() {
     QVERIFY2(previousEnd <= quint64(ico.size()), "an image reaches past the end of the file");
 }
 
-void tst_Resources::iconImageStorage() {
+void tst_Resources::iconImageStorage()
+{
     QFETCH(int, index);
     QFETCH(int, size);
     QFETCH(bool, png);
@@ -254,22 +271,23 @@ void tst_Resources::iconImageStorage() {
     for (int row = 0; row < size; ++row) {
         for (int x = 0; x < size; ++x) {
             const int alpha = quint8(image.at(dibHeaderSize + (qsizetype(row) * size + x) * 4 + 3));
-            const quint8 maskByte =
-                quint8(image.at(dibHeaderSize + colourBytes + row * maskStride + x / 8));
+            const quint8 maskByte
+                = quint8(image.at(dibHeaderSize + colourBytes + row * maskStride + x / 8));
             const bool masked = maskByte & (0x80 >> (x % 8));
             if (masked != (alpha == 0)) {
-                const QString where =
-                    QStringLiteral("mask bit disagrees with alpha %1 at x %2, stored row %3")
-                        .arg(alpha)
-                        .arg(x)
-                        .arg(row);
+                const QString where
+                    = QStringLiteral("mask bit disagrees with alpha %1 at x %2, stored row %3")
+                          .arg(alpha)
+                          .arg(x)
+                          .arg(row);
                 QFAIL(qPrintable(where));
             }
         }
     }
 }
 
-void tst_Resources::qtReadsIconImage() {
+void tst_Resources::qtReadsIconImage()
+{
     QFETCH(int, index);
     QFETCH(int, size);
 
@@ -289,11 +307,12 @@ void tst_Resources::qtReadsIconImage() {
     const QImage theme = themeIcon(size);
     QCOMPARE(theme.size(), QSize(size, size));
     const int difference = largestChannelDifference(image, theme);
-    QVERIFY2(difference <= 1,
-             qPrintable(QStringLiteral("a channel differs by %1").arg(difference)));
+    QVERIFY2(
+        difference <= 1, qPrintable(QStringLiteral("a channel differs by %1").arg(difference)));
 }
 
-void tst_Resources::manifestDeclaration() {
+void tst_Resources::manifestDeclaration()
+{
     const ParsedXml manifest = parseXml(readResource(QStringLiteral("windows/Project1.manifest")));
     QVERIFY2(manifest.error.isEmpty(), qPrintable(manifest.error));
     QCOMPARE(manifest.version, QStringLiteral("1.0"));
@@ -303,7 +322,8 @@ void tst_Resources::manifestDeclaration() {
     QCOMPARE(manifest.elements.first().path, QStringLiteral("assembly"));
 }
 
-void tst_Resources::manifestElement_data() {
+void tst_Resources::manifestElement_data()
+{
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("namespaceUri");
     QTest::addColumn<QString>("attribute");
@@ -340,7 +360,8 @@ void tst_Resources::manifestElement_data() {
                                   << "false";
 }
 
-void tst_Resources::manifestElement() {
+void tst_Resources::manifestElement()
+{
     QFETCH(QString, path);
     QFETCH(QString, namespaceUri);
     QFETCH(QString, attribute);
@@ -357,14 +378,15 @@ void tst_Resources::manifestElement() {
     }
 }
 
-void tst_Resources::manifestOwnIdentity() {
+void tst_Resources::manifestOwnIdentity()
+{
     const ParsedXml manifest = parseXml(readResource(QStringLiteral("windows/Project1.manifest")));
     const QList<XmlElement> found = elementsAt(manifest, ownIdentityPath);
     QCOMPARE(found.size(), 1);
     QVERIFY(!found.first().attributes.value(QStringLiteral("name")).isEmpty());
     // Windows refuses to start a program whose assembly version is not four 16-bit numbers.
-    const QStringList parts =
-        found.first().attributes.value(QStringLiteral("version")).toString().split(u'.');
+    const QStringList parts
+        = found.first().attributes.value(QStringLiteral("version")).toString().split(u'.');
     QCOMPARE(parts.size(), 4);
     for (const QString &part : parts) {
         bool isNumber = false;

@@ -16,36 +16,44 @@
 // take Qt's own delivery path (implicit grab, hit-testing) before they reach the layer.
 class FormFixture : public QObject {
 public:
-    FormFixture() {
+    FormFixture()
+    {
         form = std::make_unique<TForm1>();
         Vcl::ReadLayout(form.get(), Vcl::FindLayoutResource(QStringLiteral("TForm1")));
         form->DoCreate();
         form->Show();
-        if (!QTest::qWaitForWindowExposed(form->Handle())) qFatal("the form was not exposed");
+        if (!QTest::qWaitForWindowExposed(form->Handle()))
+            qFatal("the form was not exposed");
         form->ScrollBox1->Handle()->installEventFilter(this);
     }
-    ~FormFixture() override {
+    ~FormFixture() override
+    {
         form.reset();
         Vcl::SetCaptureControl(nullptr);
     }
 
     QWindow *Window() const { return form->Handle()->windowHandle(); }
     // A point of the scroll box's visible client area in window coordinates.
-    QPoint ToWindow(QPoint clientPos) const {
+    QPoint ToWindow(QPoint clientPos) const
+    {
         return form->ScrollBox1->ClientWidget()->mapTo(form->Handle(), clientPos);
     }
-    void Press(Qt::MouseButton button, QPoint clientPos) {
+    void Press(Qt::MouseButton button, QPoint clientPos)
+    {
         QTest::mousePress(Window(), button, {}, ToWindow(clientPos));
     }
-    void Release(Qt::MouseButton button, QPoint clientPos) {
+    void Release(Qt::MouseButton button, QPoint clientPos)
+    {
         QTest::mouseRelease(Window(), button, {}, ToWindow(clientPos));
     }
     void Move(QPoint clientPos) { QTest::mouseMove(Window(), ToWindow(clientPos)); }
-    void DoubleClick(QPoint clientPos) {
+    void DoubleClick(QPoint clientPos)
+    {
         QTest::mouseDClick(Window(), Qt::LeftButton, {}, ToWindow(clientPos));
     }
     // The point of a control at (x, y) of its own client area.
-    static QPoint At(const Vcl::TControl *control, int x, int y) {
+    static QPoint At(const Vcl::TControl *control, int x, int y)
+    {
         return QPoint(control->Left() + x, control->Top() + y);
     }
 
@@ -54,8 +62,10 @@ public:
     std::unique_ptr<TForm1> form;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::UpdateRequest) ++immediateRepaints;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            ++immediateRepaints;
         return false;
     }
 
