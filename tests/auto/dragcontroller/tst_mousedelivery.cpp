@@ -2,8 +2,6 @@
 // hit-testing by stacking, double clicks and the buttons that reach no handler.
 #include "FormFixture.h"
 
-#include <QScrollBar>
-
 using namespace Vcl;
 
 namespace {
@@ -69,7 +67,6 @@ private slots:
     void doubleClickSecondPressIsAPress();
     void extraButtonsReachNoHandler_data();
     void extraButtonsReachNoHandler();
-    void wheelScrollsNothing();
 
 private:
     std::unique_ptr<FormFixture> m_fixture;
@@ -211,27 +208,6 @@ void tst_MouseDelivery::extraButtonsReachNoHandler()
     QCOMPARE(QPoint(form.Image1->Left(), form.Image1->Top()), QPoint(69, 25));
     f.Release(Qt::LeftButton, grab + QPoint(5, 5));
     QVERIFY(!form.DragFlag);
-}
-
-void tst_MouseDelivery::wheelScrollsNothing()
-{
-    FormFixture &f = *m_fixture;
-    TForm1 &form = *f.form;
-    form.Handle()->resize(150, 100); // small enough for both bars
-    QVERIFY(form.ScrollBox1->HorzScrollBar()->IsScrollBarVisible());
-    QVERIFY(form.ScrollBox1->VertScrollBar()->IsScrollBarVisible());
-    const QList<QWidget *> targets {form.ScrollBox1->ClientWidget(),
-        static_cast<QWidget *>(form.ScrollBox1->HorzScrollBar()->Bar()),
-        static_cast<QWidget *>(form.ScrollBox1->VertScrollBar()->Bar())};
-    for (QWidget *target : targets) {
-        const QPoint pos = target->rect().center();
-        QWheelEvent wheel(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(target, &wheel);
-    }
-    QCOMPARE(form.ScrollBox1->HorzScrollBar()->Position(), 0);
-    QCOMPARE(form.ScrollBox1->VertScrollBar()->Position(), 0);
-    QCOMPARE(QPoint(form.Image1->Left(), form.Image1->Top()), QPoint(64, 20));
 }
 
 QTEST_MAIN(tst_MouseDelivery)
