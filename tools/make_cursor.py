@@ -112,6 +112,17 @@ def png(rows, extra_chunks=()):
             + png_chunk(b"IDAT", zlib.compress(raw, 9)) + png_chunk(b"IEND", b""))
 
 
+def indexed_png(rows, palette, alphas):
+    """An 8-bit palette PNG whose first len(alphas) colours carry those alpha values (tRNS)."""
+    width, height = len(rows[0]), len(rows)
+    raw = b"".join(b"\0" + bytes(row) for row in rows)
+    return (PNG_SIGNATURE
+            + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0))
+            + png_chunk(b"PLTE", b"".join(bytes(colour) for colour in palette))
+            + png_chunk(b"tRNS", bytes(alphas))
+            + png_chunk(b"IDAT", zlib.compress(raw, 9)) + png_chunk(b"IEND", b""))
+
+
 def cursor(*entries):
     """A cursor file; each entry is (width, height, (hot x, hot y), image bytes)."""
     directory = struct.pack("<HHH", 0, 2, len(entries))
@@ -166,16 +177,21 @@ def valid_fixtures():
     gradient = image(15, 15, lambda x, y: TRANSPARENT if x == 14 else (x * 17, y * 17, 0x80))
     magenta_half = image(32, 32, lambda x, y: (255, 0, 255) if x < 16 else TRANSPARENT)
     masked_top = image(16, 16, lambda x, y: TRANSPARENT if y < 4 else (0x20, 0x40, 0x60))
+    translucent = image(16, 16, lambda x, y: (255, 0, 0, 0x80) if x < 8 else (0, 0, 255, 0x40))
     text = png_chunk(b"tEXt", b"Comment\0ancillary chunks are dropped before decoding")
+    index_halves = image(32, 32, lambda x, y: 0 if x < 16 else 1)
     return {
         "mono-1bit.cur": square_cursor(halves, (5, 7), dib(halves, 1, [BLACK, WHITE])),
         "vga-4bit.cur": square_cursor(diagonals, (3, 4), dib(diagonals, 4, VGA_PALETTE)),
         "short-palette-8bit.cur": square_cursor(
             stripes, (47, 0), dib(stripes, 8, [(255, 0, 0), (0, 255, 0), (0, 0, 255)], 3)),
         "odd-width-24bit.cur": square_cursor(gradient, (7, 7), dib(gradient, 24)),
+        "translucent-32bit.cur": square_cursor(translucent, (0, 0), dib(translucent, 32)),
         "legacy-32bit-zero-alpha.cur": square_cursor(masked_top, (1, 2),
                                                      dib(masked_top, 32, opaque_alpha=0)),
         "png-entry.cur": square_cursor(magenta_half, (16, 16), png(magenta_half, [text])),
+        "png-palette-transparency.cur": square_cursor(
+            index_halves, (16, 16), indexed_png(index_halves, [WHITE, (0, 255, 0)], [0])),
         "multi-size.cur": cursor(
             (48, 48, (24, 24), dib(solid(48, (0, 0, 255)), 32)),
             (16, 16, (8, 8), dib(solid(16, (255, 0, 0)), 32)),
@@ -210,7 +226,8 @@ def hostile_fixtures():
     mask_size = 16 * 4
     good_png = png(solid(32, WHITE))
     ihdr_end = len(PNG_SIGNATURE) + 8 + 13 + 4
-    huge_header = struct.pack(">IIBBBBB", 65535, 65535, 8, 6, 0, 0, 0)
+    def header(width, height):
+        return png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
     return {
         "empty.cur": b"",
         "truncated-directory.cur": base[:4],
@@ -235,23 +252,28 @@ def hostile_fixtures():
         "top-down.cur": patched(base, DIB_HEIGHT, "<i", -32),
         "entry-larger-than-dib.cur": patched(patched(base, ENTRY_WIDTH, "B", 32),
                                              ENTRY_HEIGHT, "B", 32),
-        "palette-too-large.cur": patched(square_cursor(solid(16, 1), (0, 0), indexed),
-                                         DIB_COLOURS_USED, "<I", 257),
+        "palette-too-large.cur": square_cursor(solid(16, 1), (0, 0),
+                                               dib(solid(16, 1), 8, [WHITE] * 257, 257)),
         "colour-table-on-32bit.cur": patched(base, DIB_COLOURS_USED, "<I", 2),
         "palette-cut.cur": with_entry_bytes(square_cursor(solid(16, 1), (0, 0), indexed),
                                             INFO_HEADER_SIZE + 4),
         "mask-missing.cur": with_entry_bytes(base, dib_size - mask_size),
         "mask-one-byte-short.cur": with_entry_bytes(base, dib_size - 1),
         "png-wrong-dims.cur": with_png(48, good_png),
-        "png-huge-dims.cur": with_png(256, PNG_SIGNATURE + png_chunk(b"IHDR", huge_header)
-                                      + good_png[ihdr_end:]),
-        "png-ihdr-not-first.cur": with_png(32, PNG_SIGNATURE + png_chunk(b"tEXt", b"a\0b")
+        "png-huge-width.cur": with_png(256, PNG_SIGNATURE + header(65535, 256)
+                                       + good_png[ihdr_end:]),
+        "png-huge-height.cur": with_png(256, PNG_SIGNATURE + header(256, 65535)
+                                        + good_png[ihdr_end:]),
+        # Shaped like the header it stands in for: 13 bytes that start with the entry's size.
+        "png-ihdr-not-first.cur": with_png(32, PNG_SIGNATURE
+                                           + png_chunk(b"tEXt", struct.pack(">II5x", 32, 32))
                                            + good_png[len(PNG_SIGNATURE):]),
         "png-truncated.cur": with_png(32, good_png[:-12]),
         "png-chunk-length-huge.cur": with_png(32, good_png[:ihdr_end] + b"\xff\xff\xff\xf0IDAT"
                                               + good_png[ihdr_end + 8:]),
         "png-bad-crc.cur": with_png(32, good_png[:-16] + b"\0\0\0\0" + good_png[-12:]),
         "png-signature-only.cur": with_png(32, PNG_SIGNATURE),
+        "png-no-image-data.cur": with_png(32, good_png[:ihdr_end] + png_chunk(b"IEND", b"")),
     }
 
 

@@ -1,0 +1,411 @@
+#include "vcl/CursorFile.h"
+
+#include <QFile>
+#include <QPixmap>
+#include <QSize>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace Vcl {
+namespace {
+
+// Qt offers no query for the platform's cursor size; 32 is what Windows uses for programs that
+// are not scaled for the screen's resolution, like this one.
+constexpr int ScreenCursorSize = 32;
+
+constexpr qsizetype IconDirSize = 6;
+constexpr qsizetype IconDirEntrySize = 16;
+constexpr qsizetype InfoHeaderSize = 40;
+constexpr qsizetype PngChunkOverhead = 12; // length, type and CRC
+constexpr qsizetype PngHeaderDataSize = 13;
+constexpr quint16 IconType = 1;
+constexpr quint16 CursorType = 2;
+constexpr quint32 UncompressedRgb = 0;
+// A directory entry stores sides in one byte, 0 meaning 256; every decoded image must match its
+// entry, so no image is larger than this.
+constexpr int MaxImageSide = 256;
+constexpr QByteArrayView PngSignature("\x89PNG\r\n\x1a\n", 8);
+
+quint16 u16At(QByteArrayView bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(bytes.data() + at);
+}
+quint32 u32At(QByteArrayView bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.data() + at);
+}
+qint32 i32At(QByteArrayView bytes, qsizetype at)
+{
+    return qFromLittleEndian<qint32>(bytes.data() + at);
+}
+quint32 u32BigEndianAt(QByteArrayView bytes, qsizetype at)
+{
+    return qFromBigEndian<quint32>(bytes.data() + at);
+}
+
+template <typename T> void appendLittleEndian(QByteArray &out, T value)
+{
+    const T stored = qToLittleEndian(value);
+    out.append(reinterpret_cast<const char *>(&stored), sizeof stored);
+}
+
+// --- The directory -------------------------------------------------------------------------------
+
+struct DirectoryEntry {
+    QSize size;
+    QPoint hotSpot;
+    quint32 byteCount = 0;
+    quint32 offset = 0;
+};
+
+int sideFromByte(char stored)
+{
+    const int side = static_cast<quint8>(stored);
+    return side == 0 ? MaxImageSide : side;
+}
+
+DirectoryEntry entryAt(QByteArrayView file, qsizetype at)
+{
+    return {QSize(sideFromByte(file[at]), sideFromByte(file[at + 1])),
+        QPoint(u16At(file, at + 4), u16At(file, at + 6)), u32At(file, at + 8),
+        u32At(file, at + 12)};
+}
+
+// Lower is better: the exact size, then the smallest larger one, then the largest smaller one.
+std::pair<int, int> fitRank(const DirectoryEntry &entry, int preferredSize)
+{
+    const int side = std::max(entry.size.width(), entry.size.height());
+    if (side == preferredSize)
+        return {0, 0};
+    if (side > preferredSize)
+        return {1, side};
+    return {2, -side};
+}
+
+std::optional<DirectoryEntry> chooseEntry(QByteArrayView file, int preferredSize)
+{
+    if (file.size() < IconDirSize || u16At(file, 0) != 0 || u16At(file, 2) != CursorType)
+        return std::nullopt;
+    const int count = u16At(file, 4);
+    if (IconDirSize + count * IconDirEntrySize > file.size())
+        return std::nullopt;
+    std::optional<DirectoryEntry> best;
+    for (int i = 0; i < count; ++i) {
+        const DirectoryEntry entry = entryAt(file, IconDirSize + i * IconDirEntrySize);
+        if (!best || fitRank(entry, preferredSize) < fitRank(*best, preferredSize))
+            best = entry;
+    }
+    return best;
+}
+
+std::optional<QByteArrayView> imageBytes(QByteArrayView file, const DirectoryEntry &entry)
+{
+    const quint64 end = quint64(entry.offset) + entry.byteCount;
+    if (end > quint64(file.size()))
+        return std::nullopt;
+    return file.sliced(entry.offset, entry.byteCount);
+}
+
+// --- DIB images ----------------------------------------------------------------------------------
+
+// The parts of a validated DIB, each within its bytes.
+struct DibLayout {
+    QSize size;
+    int bitCount = 0;
+    QByteArrayView palette; // as stored: possibly shorter than the full palette
+    QByteArrayView colourBitmap;
+    QByteArrayView andMask;
+};
+
+qsizetype rowBytes(int width, int bitCount)
+{
+    return (qsizetype(width) * bitCount + 31) / 32 * 4;
+}
+
+bool isSupportedBitCount(int bitCount)
+{
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
+}
+
+qsizetype fullPaletteEntries(int bitCount)
+{
+    return bitCount <= 8 ? qsizetype(1) << bitCount : 0;
+}
+
+// Only the plain BITMAPINFOHEADER layout is accepted; in particular a bit count of 0 would make
+// Qt take the entry's bit count, which in a cursor is the hot spot's y.
+std::optional<DibLayout> readDibLayout(QByteArrayView dib, QSize size)
+{
+    if (dib.size() < InfoHeaderSize || u32At(dib, 0) != InfoHeaderSize)
+        return std::nullopt;
+    const int bitCount = u16At(dib, 14);
+    const bool plainBitmap = i32At(dib, 4) == size.width() && i32At(dib, 8) == 2 * size.height()
+        && u16At(dib, 12) == 1 && u32At(dib, 16) == UncompressedRgb;
+    if (!plainBitmap || !isSupportedBitCount(bitCount))
+        return std::nullopt;
+    // Above 8 bits a colour table is only an optional hint; we do not accept one.
+    const quint32 coloursUsed = u32At(dib, 32);
+    if (coloursUsed > quint32(fullPaletteEntries(bitCount)))
+        return std::nullopt;
+    const qsizetype paletteBytes = 4 * (coloursUsed ? coloursUsed : fullPaletteEntries(bitCount));
+    const qsizetype colourBytes = rowBytes(size.width(), bitCount) * size.height();
+    const qsizetype maskBytes = rowBytes(size.width(), 1) * size.height();
+    if (InfoHeaderSize + paletteBytes + colourBytes + maskBytes > dib.size())
+        return std::nullopt;
+    const QByteArrayView bitmaps = dib.sliced(InfoHeaderSize + paletteBytes);
+    return DibLayout {size, bitCount, dib.sliced(InfoHeaderSize, paletteBytes),
+        bitmaps.first(colourBytes), bitmaps.sliced(colourBytes, maskBytes)};
+}
+
+// 32-bit cursors from before alpha channels have alpha 0 throughout; Windows then lets the AND
+// mask alone decide, as for 24 bits.
+bool hasAlphaChannel(const DibLayout &layout)
+{
+    if (layout.bitCount != 32)
+        return false;
+    for (qsizetype i = 3; i < layout.colourBitmap.size(); i += 4) {
+        if (layout.colourBitmap[i] != 0)
+            return true;
+    }
+    return false;
+}
+
+QByteArray withOpaqueAlpha(QByteArrayView bgra)
+{
+    QByteArray opaque = bgra.toByteArray();
+    for (qsizetype i = 3; i < opaque.size(); i += 4)
+        opaque[i] = char(0xff);
+    return opaque;
+}
+
+void appendInfoHeader(QByteArray &icon, const DibLayout &layout)
+{
+    appendLittleEndian<quint32>(icon, InfoHeaderSize);
+    appendLittleEndian<qint32>(icon, layout.size.width());
+    appendLittleEndian<qint32>(icon, 2 * layout.size.height());
+    appendLittleEndian<quint16>(icon, 1); // planes
+    appendLittleEndian<quint16>(icon, layout.bitCount);
+    appendLittleEndian<quint32>(icon, UncompressedRgb);
+    // Image size, resolution, colours used (0: a full palette follows) and colours important.
+    icon.append(5 * sizeof(quint32), '\0');
+}
+
+// An icon file with the one validated image, for Qt's ico reader. The palette is padded to its
+// full length so that every pixel value has a colour.
+QByteArray singleImageIcon(const DibLayout &layout, QByteArrayView colourBitmap)
+{
+    const qsizetype paletteBytes = 4 * fullPaletteEntries(layout.bitCount);
+    const qsizetype imageSize
+        = InfoHeaderSize + paletteBytes + colourBitmap.size() + layout.andMask.size();
+    QByteArray icon;
+    icon.reserve(IconDirSize + IconDirEntrySize + imageSize);
+    appendLittleEndian<quint16>(icon, 0);
+    appendLittleEndian<quint16>(icon, IconType);
+    appendLittleEndian<quint16>(icon, 1);
+    icon.append(char(layout.size.width() % MaxImageSide));
+    icon.append(char(layout.size.height() % MaxImageSide));
+    icon.append(2, '\0'); // colour count and reserved
+    appendLittleEndian<quint16>(icon, 1); // planes
+    appendLittleEndian<quint16>(icon, layout.bitCount);
+    appendLittleEndian<quint32>(icon, quint32(imageSize));
+    appendLittleEndian<quint32>(icon, quint32(IconDirSize + IconDirEntrySize));
+    appendInfoHeader(icon, layout);
+    icon.append(layout.palette);
+    icon.append(paletteBytes - layout.palette.size(), '\0');
+    icon.append(colourBitmap);
+    icon.append(layout.andMask);
+    return icon;
+}
+
+QImage andMaskImage(const DibLayout &layout)
+{
+    QImage mask(layout.size, QImage::Format_Mono);
+    mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)}); // bit set: transparent
+    const qsizetype stride = rowBytes(layout.size.width(), 1);
+    const int height = layout.size.height();
+    for (int row = 0; row < height; ++row)
+        std::memcpy(mask.scanLine(height - 1 - row), layout.andMask.data() + row * stride, stride);
+    return mask;
+}
+
+// Qt's ico reader applies the AND mask below 24 bits only; above, we apply it where the image has
+// no alpha channel of its own.
+QImage decodeDib(QByteArrayView dib, QSize size)
+{
+    const std::optional<DibLayout> layout = readDibLayout(dib, size);
+    if (!layout)
+        return {};
+    const bool masksTrueColour = layout->bitCount >= 24 && !hasAlphaChannel(*layout);
+    const QByteArray colourBitmap = layout->bitCount == 32 && masksTrueColour
+        ? withOpaqueAlpha(layout->colourBitmap)
+        : layout->colourBitmap.toByteArray();
+    QImage image = QImage::fromData(singleImageIcon(*layout, colourBitmap), "ico");
+    if (masksTrueColour && image.size() == size)
+        image.setAlphaChannel(andMaskImage(*layout));
+    return image;
+}
+
+// --- PNG images ----------------------------------------------------------------------------------
+
+bool hasPngHeaderOfSize(QByteArrayView png, QSize size)
+{
+    const qsizetype header = PngSignature.size();
+    return png.size() >= header + PngChunkOverhead + PngHeaderDataSize
+        && u32BigEndianAt(png, header) == PngHeaderDataSize
+        && png.sliced(header + 4, 4) == QByteArrayView("IHDR")
+        && u32BigEndianAt(png, header + 8) == quint32(size.width())
+        && u32BigEndianAt(png, header + 12) == quint32(size.height());
+}
+
+quint32 crc32(QByteArrayView bytes)
+{
+    quint32 crc = 0xffffffff;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+bool isCriticalChunk(QByteArrayView type)
+{
+    return (type[0] & 0x20) == 0;
+}
+
+// The PNG without its ancillary chunks other than transparency. libpng inflates text and colour
+// profiles into buffers of their own, megabytes from a few bytes; a cursor needs none of them.
+// Empty unless the chunks up to IEND lie within the data, image data comes before IEND and the
+// kept chunks are intact: libpng would report those faults on stderr.
+QByteArray essentialPngChunks(QByteArrayView png)
+{
+    QByteArray kept;
+    kept.reserve(png.size());
+    kept.append(PngSignature);
+    qsizetype at = PngSignature.size();
+    bool hasImageData = false;
+    while (png.size() - at >= PngChunkOverhead) {
+        const quint32 length = u32BigEndianAt(png, at);
+        if (length > quint64(png.size() - at - PngChunkOverhead))
+            return {};
+        const QByteArrayView chunk = png.sliced(at, PngChunkOverhead + length);
+        const QByteArrayView type = chunk.sliced(4, 4);
+        const bool needed = isCriticalChunk(type) || type == QByteArrayView("tRNS");
+        if (needed && crc32(chunk.sliced(4, 4 + length)) != u32BigEndianAt(chunk, 8 + length))
+            return {};
+        if (needed)
+            kept.append(chunk);
+        hasImageData = hasImageData || type == QByteArrayView("IDAT");
+        if (type == QByteArrayView("IEND"))
+            return hasImageData ? kept : QByteArray();
+        at += chunk.size();
+    }
+    return {};
+}
+
+QImage decodePng(QByteArrayView png, QSize size)
+{
+    if (!hasPngHeaderOfSize(png, size))
+        return {};
+    const QByteArray chunks = essentialPngChunks(png);
+    if (chunks.isEmpty())
+        return {};
+    return QImage::fromData(chunks, "png");
+}
+
+QPoint clampedInto(QPoint point, QSize size)
+{
+    return {std::min(point.x(), size.width() - 1), std::min(point.y(), size.height() - 1)};
+}
+
+#ifdef Q_OS_UNIX
+// Up to expectedSize bytes; fewer if the file has shrunk since it was measured.
+std::optional<QByteArray> readUpTo(int fd, qsizetype expectedSize)
+{
+    QByteArray bytes(expectedSize, Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < expectedSize) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(expectedSize - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+#endif
+
+} // namespace
+
+#ifdef Q_OS_UNIX
+// O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the type is checked on the
+// opened descriptor, so the file cannot be swapped between the check and the read.
+std::optional<QByteArray> ReadCursorFile(const QString &fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxCursorFileSize)
+        return std::nullopt;
+    return readUpTo(fd, qsizetype(info.st_size));
+}
+#else
+std::optional<QByteArray> ReadCursorFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential() || file.size() > MaxCursorFileSize)
+        return std::nullopt;
+    const QByteArray bytes = file.read(file.size());
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+#endif
+
+std::optional<DecodedCursor> DecodeCursor(QByteArrayView bytes, int preferredSize)
+{
+    const std::optional<DirectoryEntry> entry = chooseEntry(bytes, preferredSize);
+    if (!entry)
+        return std::nullopt;
+    const std::optional<QByteArrayView> data = imageBytes(bytes, *entry);
+    if (!data)
+        return std::nullopt;
+    const QImage image = data->startsWith(PngSignature) ? decodePng(*data, entry->size)
+                                                        : decodeDib(*data, entry->size);
+    // Our checks already pin the size; this keeps the promise whatever Qt's readers make of it.
+    if (image.size() != entry->size)
+        return std::nullopt;
+    return DecodedCursor {image, clampedInto(entry->hotSpot, image.size())};
+}
+
+std::optional<QCursor> LoadCursorFromFile(const QString &fileName)
+{
+    const std::optional<QByteArray> bytes = ReadCursorFile(fileName);
+    if (!bytes)
+        return std::nullopt;
+    const std::optional<DecodedCursor> cursor = DecodeCursor(*bytes, ScreenCursorSize);
+    if (!cursor)
+        return std::nullopt;
+    return QCursor(QPixmap::fromImage(cursor->image), cursor->hotSpot.x(), cursor->hotSpot.y());
+}
+
+} // namespace Vcl
