@@ -104,19 +104,38 @@ QPoint TForm::CentredFramePosition(QRect screen, QRect virtualDesktop, QSize fra
 void TForm::PlaceAtFirstShowing()
 {
     m_placed = true;
-    if (m_position != poMainFormCenter && m_position != poScreenCenter)
-        return;
+    m_centring = m_position == poMainFormCenter || m_position == poScreenCenter;
+    Centre();
+}
+
+void TForm::Centre()
+{
     const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!m_centring || !screen)
         return;
-    QSize frame = Handle()->size();
-    if (const QWindow *window = Handle()->windowHandle()) {
-        const QMargins margins = window->frameMargins();
-        frame += QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
-    }
+    const QWindow *window = Handle()->windowHandle();
+    m_centredMargins = window ? window->frameMargins() : QMargins();
+    const QSize frame = Handle()->size().grownBy(m_centredMargins);
     const QPoint position
         = CentredFramePosition(screen->geometry(), screen->virtualGeometry(), frame);
-    SetBounds(position.x(), position.y(), Width(), Height());
+    if (Handle()->isVisible()) {
+        // Place the client area inside the frame the window manager has put around it.
+        const QPoint client(
+            position.x() + m_centredMargins.left(), position.y() + m_centredMargins.top());
+        Handle()->setGeometry(QRect(client, Handle()->size()));
+    } else {
+        SetBounds(position.x(), position.y(), Width(), Height());
+    }
+    // The window manager may tell the frame's size only after the window is shown: centre
+    // once more when it does, then leave the window where the user puts it.
+    m_centring = m_centredMargins.isNull();
+}
+
+void TForm::CentreOnceFrameKnown()
+{
+    const QWindow *window = Handle()->windowHandle();
+    if (m_centring && window && window->frameMargins() != m_centredMargins)
+        Centre();
 }
 
 bool TForm::HandleWindowEvent(ControlWidget *widget, QEvent *event)
@@ -128,6 +147,7 @@ bool TForm::HandleWindowEvent(ControlWidget *widget, QEvent *event)
     case QEvent::Move:
     case QEvent::Resize:
         SyncBoundsFromWindow();
+        CentreOnceFrameKnown();
         break;
     default:
         break;

@@ -5,6 +5,8 @@
 #include "Font.h"
 #include "WinControl.h"
 
+#include <QMargins>
+
 namespace Vcl {
 
 // A top-level window. Its layout is applied when it is created; OnCreate runs after that.
@@ -77,6 +79,8 @@ protected:
 private:
     void ApplyFont();
     void PlaceAtFirstShowing();
+    void Centre();
+    void CentreOnceFrameKnown();
     void SyncBoundsFromWindow();
 
     TFont *m_font;
@@ -89,6 +93,8 @@ private:
     bool m_oldCreateOrder = false;
     bool m_autoScroll = false;
     bool m_placed = false;
+    bool m_centring = false;
+    QMargins m_centredMargins;
     bool m_syncing = false;
     int m_pixelsPerInch = 96;
     int m_textHeight = 13;
