@@ -1,5 +1,7 @@
 #include "Screen.h"
 
+#include "Font.h"
+
 #include <QGuiApplication>
 
 #include <array>
@@ -44,6 +46,7 @@ TScreen::TScreen(QObject *parent)
 {
     for (const StandardCursor &standard : standardCursors)
         m_cursors.emplace(standard.id, QCursor(standard.shape));
+    InstallFontSubstitutions();
     Screen = this;
 }
 

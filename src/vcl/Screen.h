@@ -12,7 +12,8 @@ namespace Vcl {
 
 // The screen object: a table from cursor identifiers to cursors, and the screen-wide cursor
 // override. Identifier 0 (crDefault) lets every window show its own cursor; an identifier
-// without an entry shows the standard arrow.
+// without an entry shows the standard arrow. It also sets up the faces that stand in for
+// fonts the desktop does not have.
 class TScreen : public QObject {
     Q_OBJECT
 

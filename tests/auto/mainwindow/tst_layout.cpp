@@ -2,6 +2,7 @@
 // the bindings, and clear errors for layouts that cannot be applied.
 #include "FormFixture.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 
 using namespace Vcl;
@@ -39,6 +40,7 @@ private slots:
     void scrollBoxProperties();
     void imageProperties();
     void panelProperties();
+    void missingFaceFallsBackToProportionalGothic();
     void handlersAreBoundByName_data();
     void handlersAreBoundByName();
     void layoutFoundWithoutRegardToCase();
@@ -142,6 +144,16 @@ void tst_Layout::panelProperties()
     QCOMPARE(panel->TabOrder(), 0);
     QVERIFY(!panel->TabStop());
     QCOMPARE(panel->Handle()->font().pixelSize(), 12); // the window's font
+}
+
+void tst_Layout::missingFaceFallsBackToProportionalGothic()
+{
+    if (!QFontDatabase::families().contains(QStringLiteral("IPAPGothic")))
+        QSKIP("the IPA proportional Gothic face (fonts-ipafont-gothic) is not installed");
+    FormFixture f;
+    const QFontInfo shown(f.form->Panel1->Handle()->font());
+    QCOMPARE(shown.family(), QStringLiteral("IPAPGothic"));
+    QCOMPARE(shown.pixelSize(), 12);
 }
 
 void tst_Layout::handlersAreBoundByName_data()
