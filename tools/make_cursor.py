@@ -102,25 +102,30 @@ def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
-def png(rows, extra_chunks=()):
-    """An 8-bit RGBA PNG; extra_chunks go between IHDR and IDAT."""
-    width, height = len(rows[0]), len(rows)
-    raw = b"".join(b"\0" + b"".join(bytes((0, 0, 0, 0) if p is TRANSPARENT else p + (255,))
-                                    for p in row) for row in rows)
-    header = png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    return (PNG_SIGNATURE + header + b"".join(extra_chunks)
+def png_header(width, height, colour_type):
+    return png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
+
+
+def png_file(width, height, colour_type, sample_rows, chunks=()):
+    """A PNG of 8-bit samples, unfiltered; chunks go between IHDR and IDAT."""
+    raw = b"".join(b"\0" + row for row in sample_rows)
+    return (PNG_SIGNATURE + png_header(width, height, colour_type) + b"".join(chunks)
             + png_chunk(b"IDAT", zlib.compress(raw, 9)) + png_chunk(b"IEND", b""))
+
+
+def png(rows, extra_chunks=()):
+    """An RGBA PNG."""
+    samples = [b"".join(bytes((0, 0, 0, 0) if p is TRANSPARENT else p + (255,)) for p in row)
+               for row in rows]
+    return png_file(len(rows[0]), len(rows), 6, samples, extra_chunks)
 
 
 def indexed_png(rows, palette, alphas):
-    """An 8-bit palette PNG whose first len(alphas) colours carry those alpha values (tRNS)."""
-    width, height = len(rows[0]), len(rows)
-    raw = b"".join(b"\0" + bytes(row) for row in rows)
-    return (PNG_SIGNATURE
-            + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0))
-            + png_chunk(b"PLTE", b"".join(bytes(colour) for colour in palette))
-            + png_chunk(b"tRNS", bytes(alphas))
-            + png_chunk(b"IDAT", zlib.compress(raw, 9)) + png_chunk(b"IEND", b""))
+    """A palette PNG whose first len(alphas) colours carry those alpha values (tRNS)."""
+    colours = png_chunk(b"PLTE", b"".join(bytes(colour) for colour in palette))
+    transparency = png_chunk(b"tRNS", bytes(alphas))
+    return png_file(len(rows[0]), len(rows), 3, [bytes(row) for row in rows],
+                    [colours, transparency])
 
 
 def cursor(*entries):
@@ -225,9 +230,7 @@ def hostile_fixtures():
     dib_size = len(base) - DIB
     mask_size = 16 * 4
     good_png = png(solid(32, WHITE))
-    ihdr_end = len(PNG_SIGNATURE) + 8 + 13 + 4
-    def header(width, height):
-        return png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    ihdr_end = len(PNG_SIGNATURE) + len(png_header(32, 32, 6))
     return {
         "empty.cur": b"",
         "truncated-directory.cur": base[:4],
@@ -260,9 +263,9 @@ def hostile_fixtures():
         "mask-missing.cur": with_entry_bytes(base, dib_size - mask_size),
         "mask-one-byte-short.cur": with_entry_bytes(base, dib_size - 1),
         "png-wrong-dims.cur": with_png(48, good_png),
-        "png-huge-width.cur": with_png(256, PNG_SIGNATURE + header(65535, 256)
+        "png-huge-width.cur": with_png(256, PNG_SIGNATURE + png_header(65535, 256, 6)
                                        + good_png[ihdr_end:]),
-        "png-huge-height.cur": with_png(256, PNG_SIGNATURE + header(256, 65535)
+        "png-huge-height.cur": with_png(256, PNG_SIGNATURE + png_header(256, 65535, 6)
                                         + good_png[ihdr_end:]),
         # Shaped like the header it stands in for: 13 bytes that start with the entry's size.
         "png-ihdr-not-first.cur": with_png(32, PNG_SIGNATURE
