@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Form.h"
+#include "LayoutReader.h"
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+class QApplication;
+class QSocketNotifier;
+
+namespace Vcl {
+
+class TScreen;
+
+// The silent exception: it unwinds like any other but is never reported.
+class EAbort : public std::exception {
+public:
+    const char *what() const noexcept override { return "Operation aborted"; }
+};
+
+// The window state a launcher's show command asks for: 3 maximised, 7 minimised without
+// activation, every other value the normal state.
+Qt::WindowState WindowStateForShowCommand(int showCommand);
+
+// The application object: it opens the display, owns the Qt application and the screen object,
+// creates the forms, runs the event loop and reports the errors that escape event handlers.
+// There is one at a time, reachable as Vcl::Application.
+//
+// The program ends when the main form closes, on Terminate, on SIGTERM or SIGHUP, and when the
+// session manager ends the session (whose request to end it is granted). Each way takes the same
+// orderly end: the forms with their controls go first, then the screen object.
+class TApplication {
+public:
+    using ErrorReporter = std::function<void(const QString &message)>;
+
+    // Without a display to open the process ends here, with one line on stderr and exit code 1.
+    TApplication(int &argc, char **argv);
+    ~TApplication();
+    TApplication(const TApplication &) = delete;
+    TApplication &operator=(const TApplication &) = delete;
+
+    // Runs the start-up hook, if one is installed.
+    void Initialize();
+    void SetStartupHook(std::function<void()> hook) { m_startupHook = std::move(hook); }
+
+    // Every Qt top-level window carries its own taskbar entry, so this changes nothing on screen.
+    bool MainFormOnTaskBar() const { return m_mainFormOnTaskBar; }
+    void SetMainFormOnTaskBar(bool onTaskBar) { m_mainFormOnTaskBar = onTaskBar; }
+    bool ShowMainForm() const { return m_showMainForm; }
+    void SetShowMainForm(bool show) { m_showMainForm = show; }
+    // MAINICON, or a null icon (the platform's default) where the program carries none.
+    QIcon Icon() const { return m_icon; }
+    TForm *MainForm() const { return m_mainForm; }
+
+    // Creates a form of class T: stores it in ref, applies the layout named after the class,
+    // runs OnCreate, creates its still hidden native window, and makes the first form the main
+    // form. A layout that cannot be applied is reported, the half-built form destroyed, ref reset
+    // to nullptr and the start failed: Run then shows nothing and the exit code is 1.
+    template <class T> void CreateForm(T *&ref)
+    {
+        static_assert(std::is_base_of_v<TForm, T>, "CreateForm creates forms");
+        if (m_startFailed)
+            return;
+        ref = new T;
+        try {
+            ReadLayout(ref, FindLayoutResource(QLatin1String(ref->metaObject()->className())));
+        } catch (...) {
+            delete std::exchange(ref, nullptr);
+            FailStart();
+            return;
+        }
+        CompleteCreation(ref);
+    }
+
+    // Shows the main form as the launcher asked and runs the event loop until Terminate.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return m_terminated; }
+    int ExitCode() const { return m_exitCode; }
+
+    // Cancels a held mouse capture and reports the exception being handled, unless it is EAbort.
+    void HandleException();
+    // Shows an error box by default; tests record the messages instead.
+    void SetErrorReporter(ErrorReporter reporter) { m_errorReporter = std::move(reporter); }
+
+private:
+    void CompleteCreation(TForm *form);
+    void FailStart();
+    void ReportCurrentException();
+    void ShowMainFormAsLaunched();
+    void InstallTerminationSignals();
+    void RemoveTerminationSignals();
+    void DestroyFormsAndScreen();
+
+    std::unique_ptr<QApplication> m_core;
+    std::unique_ptr<TScreen> m_screen;
+    std::unique_ptr<QSocketNotifier> m_signalNotifier;
+    QList<QPointer<TForm>> m_forms;
+    QPointer<TForm> m_mainForm;
+    QIcon m_icon;
+    std::function<void()> m_startupHook;
+    ErrorReporter m_errorReporter;
+    bool m_mainFormOnTaskBar = false;
+    bool m_showMainForm = true;
+    bool m_terminated = false;
+    bool m_startFailed = false;
+    int m_exitCode = 0;
+};
+
+// The one application object, from its construction to its destruction.
+extern TApplication *Application;
+
+} // namespace Vcl
