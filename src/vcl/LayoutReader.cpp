@@ -271,7 +271,7 @@ QByteArray FindLayoutResource(const QString &className)
         if (file.open(QIODevice::ReadOnly))
             return file.readAll();
     }
-    throw LayoutError(QStringLiteral("resource %1 not found").arg(className));
+    throw LayoutError(QStringLiteral("Resource %1 not found").arg(className));
 }
 
 } // namespace Vcl
