@@ -1,0 +1,34 @@
+#pragma once
+
+#include "WindowManager.h"
+#include "XDisplay.h"
+#include "XvfbServer.h"
+
+#include <memory>
+
+namespace E2e {
+
+struct DesktopOptions {
+    int dotsPerInch = 96;
+    bool windowManager = false;
+};
+
+// A private X server with the harness's connection to it and, if asked for, a window manager.
+class Desktop {
+public:
+    static std::unique_ptr<Desktop> start(const DesktopOptions &options, QString *error);
+    ~Desktop();
+
+    QString displayName() const { return m_server->displayName(); }
+    XDisplay &display() const { return *m_display; }
+
+private:
+    Desktop() = default;
+
+    // Declared in start-up order, so that they stop in reverse.
+    std::unique_ptr<XvfbServer> m_server;
+    std::unique_ptr<XDisplay> m_display;
+    std::unique_ptr<WindowManager> m_windowManager;
+};
+
+} // namespace E2e
