@@ -13,6 +13,15 @@ int ClampToInt(qint64 value)
     return int(qBound<qint64>(0, value, qint64(INT32_MAX)));
 }
 
+// Most moves of a child leave the layout as it was, and Qt's setters take a long way to find that
+// out. A widget not yet given a geometry is always set, so that showing it keeps its size.
+void SetGeometryIfChanged(QWidget *widget, const QRect &geometry)
+{
+    if (widget->geometry() != geometry || !widget->testAttribute(Qt::WA_Resized)
+        || !widget->testAttribute(Qt::WA_Moved))
+        widget->setGeometry(geometry);
+}
+
 } // namespace
 
 TScrollBox::TScrollBox(QObject *owner)
@@ -105,9 +114,11 @@ void TScrollBox::UpdateScrollBars()
 
     const int clientWidth = qMax(0, area.width() - (vertShown ? thickness : 0));
     const int clientHeight = qMax(0, area.height() - (horzShown ? thickness : 0));
-    m_viewport->setGeometry(area.x(), area.y(), clientWidth, clientHeight);
-    m_horz->Bar()->setGeometry(area.x(), area.y() + clientHeight, clientWidth, thickness);
-    m_vert->Bar()->setGeometry(area.x() + clientWidth, area.y(), thickness, clientHeight);
+    SetGeometryIfChanged(m_viewport, QRect(area.x(), area.y(), clientWidth, clientHeight));
+    SetGeometryIfChanged(
+        m_horz->Bar(), QRect(area.x(), area.y() + clientHeight, clientWidth, thickness));
+    SetGeometryIfChanged(
+        m_vert->Bar(), QRect(area.x() + clientWidth, area.y(), thickness, clientHeight));
     ConfigureBar(m_horz, horzShown, content.width(), clientWidth);
     ConfigureBar(m_vert, vertShown, content.height(), clientHeight);
     m_updating = false;
@@ -117,12 +128,17 @@ void TScrollBox::UpdateScrollBars()
 void TScrollBox::ConfigureBar(TControlScrollBar *setting, bool shown, int range, int extent)
 {
     QScrollBar *bar = setting->Bar();
-    const QSignalBlocker blocker(bar);
     setting->m_range = range;
     setting->m_shown = shown;
     // When the content fits again the view returns to position 0.
-    bar->setRange(0, shown ? range - extent : 0);
-    bar->setPageStep(qMax(1, extent));
+    const int maximum = shown ? range - extent : 0;
+    const int pageStep = qMax(1, extent);
+    if (bar->minimum() == 0 && bar->maximum() == maximum && bar->pageStep() == pageStep
+        && bar->isHidden() != shown)
+        return;
+    const QSignalBlocker blocker(bar);
+    bar->setRange(0, maximum);
+    bar->setPageStep(pageStep);
     bar->setVisible(shown);
 }
 
