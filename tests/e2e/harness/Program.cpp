@@ -15,7 +15,8 @@ namespace {
 const QString windowTitle = QStringLiteral("Form1");
 
 // The program's environment: the test display on the xcb platform, and nothing that would scale
-// or redirect it from the outside.
+// or redirect it from the outside. A sanitizer build checks for leaks at exit, which then shows
+// in the exit code.
 QProcessEnvironment programEnvironment(const QString &displayName, const QString &runtimeDir)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -26,6 +27,9 @@ QProcessEnvironment programEnvironment(const QString &displayName, const QString
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), displayName);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1"));
+    environment.insert(
+        QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" E2E_LSAN_SUPPRESSIONS));
     return environment;
 }
 

@@ -202,9 +202,8 @@ void tst_Window::panelHasOneRaisedBevel()
     const QRect panel = Form1Layout::panel;
     QCOMPARE(shot.boundsOf(Form1Layout::panelFill, panel), panel.adjusted(1, 1, -1, -1));
 
-    const QRgb fill = Form1Layout::panelFill;
-    const auto brighter = [fill](QRgb pixel) { return qGray(pixel) > qGray(fill); };
-    const auto darker = [fill](QRgb pixel) { return qGray(pixel) < qGray(fill); };
+    const auto brighter = [](QRgb pixel) { return qGray(pixel) > qGray(Form1Layout::panelFill); };
+    const auto darker = [](QRgb pixel) { return qGray(pixel) < qGray(Form1Layout::panelFill); };
     for (int x = panel.left(); x < panel.right(); ++x) {
         QVERIFY2(brighter(shot.boxPixel({x, panel.top()})), qPrintable(QString::number(x)));
         QVERIFY2(darker(shot.boxPixel({x + 1, panel.bottom()})), qPrintable(QString::number(x)));
@@ -268,7 +267,8 @@ void tst_Window::ends()
     else
         program.sendTerminate();
     QVERIFY2(program.waitForExit(10s), "the program still runs");
-    QVERIFY2(program.exitCode() == 0, qPrintable(program.exitDescription()));
+    QVERIFY2(program.exitCode() == 0,
+        qPrintable(program.exitDescription() + QStringLiteral(": ") + program.output()));
 }
 
 QTEST_GUILESS_MAIN(tst_Window)
