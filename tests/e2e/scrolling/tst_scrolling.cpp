@@ -52,7 +52,9 @@ private slots:
     void noBarAtStart();
     void pictureDraggedPastTheRightEdgeBringsTheBar();
     void thumbScrollsTheViewLive();
+    void partBeyondLeftOrTopBringsNoBar();
     void resizingBringsAndRemovesTheBars();
+    void draggingWhileScrolledFollowsThePointer();
     void wheelAndKeysLeaveTheView_data();
     void wheelAndKeysLeaveTheView();
 
@@ -184,6 +186,17 @@ void tst_Scrolling::thumbScrollsTheViewLive()
     QCOMPARE(released.picturePosition(clearOfBars(released)), std::optional(QPoint(177, 20)));
 }
 
+void tst_Scrolling::partBeyondLeftOrTopBringsNoBar()
+{
+    // What lies left of or above the content's origin adds nothing to the range.
+    dragBy(Form1Layout::picture.topLeft() + QPoint(100, 60), QPoint(-80, -30));
+    const WindowShot moved = shot();
+    QCOMPARE(moved.picturePosition(moved.boxArea()), std::optional(QPoint(-16, -10)));
+    const QSize box = Form1Layout::boxClientSize;
+    QCOMPARE(horizontalBar(moved, m_background, box.width()), Bar::Hidden);
+    QCOMPARE(verticalBar(moved, m_background, box.height()), Bar::Hidden);
+}
+
 void tst_Scrolling::resizingBringsAndRemovesTheBars()
 {
     Program &program = m_session->program();
@@ -219,6 +232,16 @@ void tst_Scrolling::shrinkAndScrollHalfway()
     const QRect box = shot().boxArea();
     dragBy(QPoint(40, box.bottom() - 4), QPoint(12, 0));
     dragBy(QPoint(box.right() - 4, 40), QPoint(0, 9));
+}
+
+void tst_Scrolling::draggingWhileScrolledFollowsThePointer()
+{
+    // Left and Top count from the visible corner: the grab point stays under the pointer.
+    shrinkAndScrollHalfway();
+    const std::optional<QPoint> panel = shot().panelPosition();
+    QVERIFY(panel);
+    dragBy(*panel + QPoint(10, 10), QPoint(30, 20));
+    QCOMPARE(shot().panelPosition(), std::optional(*panel + QPoint(30, 20)));
 }
 
 enum class Input { Wheel, Key };
