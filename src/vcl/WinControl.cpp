@@ -200,15 +200,8 @@ void TWinControl::AlignControls()
 
 void TWinControl::BoundsChanged(const QRect &)
 {
-    if (!m_window)
-        return;
-    // Qt moves an opaque widget by copying its pixels within the backing store, which on X11 is a
-    // server-side copy on top of the repaint; while it moves, the window is left to repaint itself
-    // at its new place, from the control's own painting.
-    const bool opaque = m_window->testAttribute(Qt::WA_OpaquePaintEvent);
-    m_window->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    m_window->setGeometry(BoundsRect());
-    m_window->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    if (m_window)
+        m_window->setGeometry(BoundsRect());
 }
 
 void TWinControl::VisibleChanged()
