@@ -23,6 +23,9 @@ LayoutError::LayoutError(const QString &message)
 
 namespace {
 
+// Reading recurses once per level of nesting; no window needs more.
+constexpr int maxNestingDepth = 64;
+
 using ControlFactory = std::function<TControl *(QObject *owner)>;
 
 const std::map<QString, ControlFactory> &ControlClasses()
@@ -52,7 +55,7 @@ public:
             Fail(QStringLiteral("the layout is for class '%1', not '%2'")
                      .arg(className, QLatin1String(m_form->metaObject()->className())));
         m_form->SetName(Attribute(u"name"));
-        ReadBody(m_form);
+        ReadBody(m_form, 0);
         if (m_xml.hasError())
             Fail(m_xml.errorString());
     }
@@ -73,13 +76,13 @@ private:
         return value.toString();
     }
 
-    void ReadBody(TControl *control)
+    void ReadBody(TControl *control, int depth)
     {
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() == u"property")
                 ReadProperty(control);
             else if (m_xml.name() == u"object")
-                ReadChild(control);
+                ReadChild(control, depth + 1);
             else
                 Fail(QStringLiteral("unknown element <%1>").arg(m_xml.name()));
         }
@@ -87,8 +90,10 @@ private:
             Fail(m_xml.errorString());
     }
 
-    void ReadChild(TControl *parent)
+    void ReadChild(TControl *parent, int depth)
     {
+        if (depth > maxNestingDepth)
+            Fail(QStringLiteral("controls are nested deeper than %1 levels").arg(maxNestingDepth));
         auto *container = qobject_cast<TWinControl *>(parent);
         const QString className = Attribute(u"class");
         const QString name = Attribute(u"name");
@@ -101,7 +106,7 @@ private:
         control->SetName(name);
         control->SetParent(container);
         StoreInField(control);
-        ReadBody(control);
+        ReadBody(control, depth);
     }
 
     // Sets the form's property of the same name, where it has one of a fitting type.

@@ -244,6 +244,9 @@ void tst_Layout::brokenLayoutsFailClearly_data()
         << Wrap("<control name=\"x\"/>") << "unknown element <control>";
     QTest::newRow("malformed XML") << Wrap("<property name=\"Left\">1</propertee>") << "line 1";
     QTest::newRow("empty") << QByteArray() << "must start with an <object>";
+    QTest::newRow("nested deeper than the limit") << Wrap(
+        QByteArray("<object class=\"TPanel\" name=\"Nested\">").repeated(65)
+        + QByteArray("</object>").repeated(65)) << "nested deeper than 64 levels";
 }
 
 void tst_Layout::brokenLayoutsFailClearly()
