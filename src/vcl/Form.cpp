@@ -7,6 +7,18 @@
 
 namespace Vcl {
 
+namespace {
+
+// Qt keeps a window's edges in int: a position this far inside the range leaves room for the
+// largest window and its frame.
+int WithinWindowRange(int position)
+{
+    constexpr int limit = 1 << 30;
+    return qBound(-limit, position, limit);
+}
+
+} // namespace
+
 TForm::TForm(QObject *owner)
     : TWinControl(owner)
     , m_font(new TFont(this))
@@ -161,7 +173,7 @@ void TForm::BoundsChanged(const QRect &)
         return;
     // Left and Top place the outer frame; Width and Height include it.
     const QSize frameExtra = Handle()->frameGeometry().size() - Handle()->size();
-    Handle()->move(Left(), Top());
+    Handle()->move(WithinWindowRange(Left()), WithinWindowRange(Top()));
     Handle()->resize(
         qMax(0, Width() - frameExtra.width()), qMax(0, Height() - frameExtra.height()));
 }
