@@ -7,6 +7,7 @@ packages=(
     fonts-ipafont-gothic fontconfig
     xvfb xauth x11-utils libx11-dev libxtst-dev libxfixes-dev openbox
     binutils-mingw-w64-x86-64 desktop-file-utils valgrind
+    weston qt6-wayland
 )
 missing=()
 for p in "${packages[@]}"; do
