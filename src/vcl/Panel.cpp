@@ -44,10 +44,11 @@ bool TPanel::HandleWindowEvent(ControlWidget *widget, QEvent *event)
     return TWinControl::HandleWindowEvent(widget, event);
 }
 
-void TPanel::PaintClient(QPainter &painter, const QRect &rect)
+void TPanel::PaintClient(QPainter &painter, const QRegion &region)
 {
     if (m_rendering.isNull())
         Render();
+    const QRect rect = region.boundingRect(); // the painter clips to the region itself
     if (!m_rendering.isNull())
         painter.drawPixmap(rect, m_rendering, rect);
 }
@@ -71,7 +72,7 @@ void TPanel::Render()
     const QColor fill = ownFill ? ColorToQColor(m_color)
                                 : Parent()->ClientWidget()->palette().color(QPalette::Window);
     painter.fillRect(m_rendering.rect(), fill);
-    const QRect edge = m_rendering.rect().adjusted(0, 0, -1, -1);
+    const QRect edge = m_rendering.rect(); // QRect's right and bottom are the last pixels
     painter.setPen(ColorToQColor(clBtnHighlight));
     painter.drawLine(edge.topLeft(), edge.topRight());
     painter.drawLine(edge.topLeft(), edge.bottomLeft());

@@ -200,11 +200,6 @@ void tst_Window::panelHasOneRaisedBevel()
     QVERIFY(startProgram());
     const WindowShot shot(m_session->program().grabClient());
     const QRect panel = Form1Layout::panel;
-    QEXPECT_FAIL("",
-        "TPanel::Render draws the shadow one pixel inside the right and bottom edges (its edge "
-        "rectangle is shrunk by one on top of QRect's inclusive corners), leaving a line of fill "
-        "outside it",
-        Abort);
     QCOMPARE(shot.boundsOf(Form1Layout::panelFill, panel), panel.adjusted(1, 1, -1, -1));
 
     const auto brighter = [](QRgb pixel) { return qGray(pixel) > qGray(Form1Layout::panelFill); };
