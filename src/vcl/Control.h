@@ -61,6 +61,8 @@ public:
     // Drawn controls paint here on their parent's surface; the painter is in parent client
     // coordinates.
     virtual void PaintOnParent(QPainter &) { }
+    // A drawn control that covers every pixel of its bounds: nothing beneath it needs painting.
+    virtual bool IsOpaque() const { return false; }
     virtual QPoint ScreenToClient(QPointF globalPos) const;
 
     virtual BindResult BindEvent(QByteArrayView event, QObject *receiver, QByteArrayView handler);

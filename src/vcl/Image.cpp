@@ -15,8 +15,20 @@ TImage::TImage(QObject *owner)
 void TImage::SetAutoSize(bool autoSize)
 {
     m_autoSize = autoSize;
+    AdjustSize();
+}
+
+void TImage::AdjustSize()
+{
     if (m_autoSize && !m_picture->Graphic().isNull())
         SetBounds(Left(), Top(), m_picture->Width(), m_picture->Height());
+}
+
+bool TImage::IsOpaque() const
+{
+    const QPixmap &graphic = m_picture->Graphic();
+    return !graphic.isNull() && !graphic.hasAlpha() && graphic.width() >= Width()
+        && graphic.height() >= Height();
 }
 
 void TImage::PaintOnParent(QPainter &painter)
@@ -30,8 +42,7 @@ void TImage::PaintOnParent(QPainter &painter)
 
 void TImage::PictureChanged()
 {
-    if (m_autoSize && !m_picture->Graphic().isNull())
-        SetBounds(Left(), Top(), m_picture->Width(), m_picture->Height());
+    AdjustSize();
     Invalidate();
 }
 

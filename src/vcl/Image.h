@@ -19,9 +19,12 @@ public:
     TPicture *Picture() const { return m_picture; }
 
     void PaintOnParent(QPainter &painter) override;
+    bool IsOpaque() const override;
 
 private:
     void PictureChanged();
+
+    void AdjustSize();
 
     TPicture *m_picture;
     bool m_autoSize = false;

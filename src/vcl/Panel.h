@@ -26,7 +26,7 @@ public:
 
 protected:
     bool HandleWindowEvent(ControlWidget *widget, QEvent *event) override;
-    void PaintClient(QPainter &painter, const QRect &rect) override;
+    void PaintClient(QPainter &painter, const QRegion &region) override;
 
 private:
     void InvalidateRendering();

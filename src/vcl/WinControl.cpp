@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <optional>
+#include <span>
 
 namespace Vcl {
 
@@ -37,6 +38,38 @@ TShiftState ToShiftState(const QMouseEvent *event)
     shift.setFlag(ssMiddle, buttons.testFlag(Qt::MiddleButton));
     shift.setFlag(ssDouble, event->type() == QEvent::MouseButtonDblClick);
     return shift;
+}
+
+// Fills `rect` with the background except where opaque drawn controls will paint over it anyway,
+// by splitting it into the bands around each such control in turn.
+void FillAround(QPainter &painter, const QRect &rect, const QColor &background,
+    std::span<TControl *const> controls, int depth)
+{
+    constexpr int maxHoles = 4; // each hole splits in four: keep the work small
+    if (rect.isEmpty())
+        return;
+    for (std::size_t i = 0; depth < maxHoles && i < controls.size(); ++i) {
+        const TControl *control = controls[i];
+        if (control->HasWindow() || !control->Visible() || !control->IsOpaque())
+            continue;
+        const QRect hole = control->BoundsRect() & rect;
+        if (hole.isEmpty())
+            continue;
+        const auto rest = controls.subspan(i + 1);
+        const int left = rect.left();
+        const int width = rect.width();
+        FillAround(painter, QRect(left, rect.top(), width, hole.top() - rect.top()), background,
+            rest, depth + 1);
+        FillAround(painter, QRect(left, hole.bottom() + 1, width, rect.bottom() - hole.bottom()),
+            background, rest, depth + 1);
+        FillAround(painter, QRect(left, hole.top(), hole.left() - left, hole.height()), background,
+            rest, depth + 1);
+        FillAround(painter,
+            QRect(hole.right() + 1, hole.top(), rect.right() - hole.right(), hole.height()),
+            background, rest, depth + 1);
+        return;
+    }
+    painter.fillRect(rect, background);
 }
 
 bool IsMouseEvent(QEvent::Type type)
@@ -154,7 +187,7 @@ bool TWinControl::HandleWindowEvent(ControlWidget *widget, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::Paint && widget->HasRole(ControlWidget::Client)) {
         QPainter painter(widget);
-        PaintClient(painter, static_cast<QPaintEvent *>(event)->rect());
+        PaintClient(painter, static_cast<QPaintEvent *>(event)->region());
         return true;
     }
     if (type == QEvent::Resize && widget->HasRole(ControlWidget::Window)) {
@@ -174,11 +207,15 @@ bool TWinControl::HandleWindowEvent(ControlWidget *widget, QEvent *event)
     return false;
 }
 
-void TWinControl::PaintClient(QPainter &painter, const QRect &rect)
+void TWinControl::PaintClient(QPainter &painter, const QRegion &region)
 {
-    painter.fillRect(rect, ClientWidget()->palette().color(QPalette::Window));
-    for (TControl *control : std::as_const(m_controls)) {
-        if (!control->HasWindow() && control->Visible() && control->BoundsRect().intersects(rect))
+    const QColor background = ClientWidget()->palette().color(QPalette::Window);
+    const std::span<TControl *const> controls(m_controls.constData(), m_controls.size());
+    for (const QRect &rect : region)
+        FillAround(painter, rect, background, controls, 0);
+    const QRect bounds = region.boundingRect();
+    for (TControl *control : controls) {
+        if (!control->HasWindow() && control->Visible() && control->BoundsRect().intersects(bounds))
             control->PaintOnParent(painter);
     }
 }

@@ -8,6 +8,7 @@
 
 class QMouseEvent;
 class QPainter;
+class QRegion;
 
 namespace Vcl {
 
@@ -88,8 +89,8 @@ protected:
     virtual bool IsContainer() const { return false; }
     // Returns true when the event is fully handled.
     virtual bool HandleWindowEvent(ControlWidget *widget, QEvent *event);
-    // Background and the drawn children of the client area within `rect`.
-    virtual void PaintClient(QPainter &painter, const QRect &rect);
+    // Background and the drawn children of the client area within `region`.
+    virtual void PaintClient(QPainter &painter, const QRegion &region);
     virtual void WindowResized();
     virtual void ChildBoundsChanged(TControl *child);
     void AlignControls();
