@@ -78,6 +78,10 @@ bool TScrollBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Wheel)
         return true; // the bars take no wheel
+    if (event->type() == QEvent::StyleChange) {
+        m_barThickness = -1; // a new style may draw thicker or thinner bars
+        UpdateScrollBars();
+    }
     return TWinControl::eventFilter(watched, event);
 }
 
@@ -100,7 +104,9 @@ void TScrollBox::UpdateScrollBars()
         return;
     m_updating = true;
     const QRect area = Handle()->contentsRect();
-    const int thickness = m_vert->Bar()->sizeHint().width();
+    if (m_barThickness < 0)
+        m_barThickness = m_vert->Bar()->sizeHint().width();
+    const int thickness = m_barThickness;
     const QSize content = ContentExtent();
     const bool horzAllowed = m_autoScroll && m_horz->Visible();
     const bool vertAllowed = m_autoScroll && m_vert->Visible();

@@ -48,6 +48,7 @@ private:
     TControlScrollBar *m_vert;
     bool m_autoScroll = true;
     bool m_updating = false;
+    int m_barThickness = -1; // the style's, asked once: sizeHint is not free
 };
 
 } // namespace Vcl
