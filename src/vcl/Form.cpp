@@ -117,37 +117,39 @@ void TForm::PlaceAtFirstShowing()
 {
     m_placed = true;
     m_centring = m_position == poMainFormCenter || m_position == poScreenCenter;
-    Centre();
+    if (m_centring)
+        Centre();
 }
 
 void TForm::Centre()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!m_centring || !screen)
+    if (!screen)
         return;
     const QWindow *window = Handle()->windowHandle();
     m_centredMargins = window ? window->frameMargins() : QMargins();
     const QSize frame = Handle()->size().grownBy(m_centredMargins);
     const QPoint position
         = CentredFramePosition(screen->geometry(), screen->virtualGeometry(), frame);
-    if (Handle()->isVisible()) {
-        // Place the client area inside the frame the window manager has put around it.
-        const QPoint client(
-            position.x() + m_centredMargins.left(), position.y() + m_centredMargins.top());
-        Handle()->setGeometry(QRect(client, Handle()->size()));
-    } else {
-        SetBounds(position.x(), position.y(), Width(), Height());
-    }
-    // The window manager may tell the frame's size only after the window is shown: centre
-    // once more when it does, then leave the window where the user puts it.
-    m_centring = m_centredMargins.isNull();
+    // The client area goes inside the frame; Qt keeps it there (static gravity on X11).
+    m_centredClient
+        = QPoint(position.x() + m_centredMargins.left(), position.y() + m_centredMargins.top());
+    Handle()->setGeometry(QRect(m_centredClient, Handle()->size()));
+    SyncBoundsFromWindow();
 }
 
 void TForm::CentreOnceFrameKnown()
 {
+    // A window manager may report the frame late, and in steps: centre again whenever it
+    // changes, until the window stands where it was put with the frame known. From then on the
+    // window stays wherever the user moves it.
     const QWindow *window = Handle()->windowHandle();
-    if (m_centring && window && window->frameMargins() != m_centredMargins)
+    if (!m_centring || !window)
+        return;
+    if (window->frameMargins() != m_centredMargins)
         Centre();
+    else if (!m_centredMargins.isNull() && Handle()->geometry().topLeft() == m_centredClient)
+        m_centring = false;
 }
 
 bool TForm::HandleWindowEvent(ControlWidget *widget, QEvent *event)
@@ -160,6 +162,13 @@ bool TForm::HandleWindowEvent(ControlWidget *widget, QEvent *event)
     case QEvent::Resize:
         SyncBoundsFromWindow();
         CentreOnceFrameKnown();
+        break;
+    case QEvent::Paint:
+    case QEvent::WindowActivate:
+        // The frame may become known without the window moving; look again once the event
+        // is done, never while painting.
+        if (m_centring)
+            QMetaObject::invokeMethod(this, &TForm::CentreOnceFrameKnown, Qt::QueuedConnection);
         break;
     default:
         break;

@@ -95,6 +95,7 @@ private:
     bool m_placed = false;
     bool m_centring = false;
     QMargins m_centredMargins;
+    QPoint m_centredClient;
     bool m_syncing = false;
     int m_pixelsPerInch = 96;
     int m_textHeight = 13;
