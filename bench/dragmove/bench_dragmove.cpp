@@ -5,7 +5,6 @@
 
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 
 #include <optional>
 
@@ -44,23 +43,6 @@ std::optional<ControlStroke> ControlStrokeFor(Stroke stroke, TForm1 &form)
     return std::nullopt;
 }
 
-QRect ThumbRect(const QScrollBar *bar)
-{
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.state |= QStyle::State_Horizontal;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.subControls = QStyle::SC_All;
-    return bar->style()->subControlRect(
-        QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-}
-
 // The form with a drag under way: the button is down and every swing move is accepted.
 class DragInProgress {
 public:
@@ -93,7 +75,7 @@ private:
         // The panel far enough right for a scroll range of 443 against 330 visible pixels.
         form.Panel1->SetLeft(328);
         const QScrollBar *bar = form.ScrollBox1->HorzScrollBar()->Bar();
-        const QPoint grab = ToWindow(bar, ThumbRect(bar).center());
+        const QPoint grab = ToWindow(bar, FormFixture::ThumbRect(bar).center());
         return Bench::Swing(grab, grab + QPoint(6, 0));
     }
 

@@ -5,8 +5,6 @@
 
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 
 using namespace Vcl;
 
@@ -179,18 +177,7 @@ void tst_ScrollBox::trackingFollowsTheThumb()
     box->HorzScrollBar()->SetTracking(tracking);
     form.Image1->SetLeft(500);
     QScrollBar *bar = box->HorzScrollBar()->Bar();
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Horizontal;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.pageStep = bar->pageStep();
-    option.singleStep = bar->singleStep();
-    option.rect = bar->rect();
-    const QRect thumb = bar->style()->subControlRect(
-        QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRect thumb = FormFixture::ThumbRect(bar);
     QWindow *window = form.Handle()->windowHandle();
     const QPoint grab = bar->mapTo(form.Handle(), thumb.center());
     QTest::mousePress(window, Qt::LeftButton, {}, grab);

@@ -6,6 +6,9 @@
 #include "vcl/Screen.h"
 
 #include <QEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWindow>
 #include <QtTest>
 
@@ -50,6 +53,24 @@ public:
     void DoubleClick(QPoint clientPos)
     {
         QTest::mouseDClick(Window(), Qt::LeftButton, {}, ToWindow(clientPos));
+    }
+    // Where a scroll bar's thumb is drawn, in the bar's coordinates.
+    static QRect ThumbRect(const QScrollBar *bar)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        if (bar->orientation() == Qt::Horizontal)
+            option.state |= QStyle::State_Horizontal;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.subControls = QStyle::SC_All;
+        return bar->style()->subControlRect(
+            QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
     }
     // The point of a control at (x, y) of its own client area.
     static QPoint At(const Vcl::TControl *control, int x, int y)
