@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Builds the test configuration (clang, AddressSanitizer and UndefinedBehaviorSanitizer, the
-# fuzzers) in build-test/ and runs every test. Extra arguments go to ctest.
+# fuzzers) in build-test/ and runs every test. Extra arguments go to ctest. Then, since valgrind
+# cannot run sanitized code, builds the memcheck test plainly in build-test-plain/ and runs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DPROJECT1_SANITIZE=ON -DPROJECT1_FUZZ=ON -DPROJECT1_BENCH=ON
 cmake --build build-test -j "$(nproc)"
 ctest --test-dir build-test --output-on-failure -j "$(nproc)" "$@"
+cmake -S . -B build-test-plain -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
+    -DPROJECT1_BENCH=OFF
+cmake --build build-test-plain -j "$(nproc)" --target memcheck_lifetime
+ctest --test-dir build-test-plain --output-on-failure -L memcheck
