@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace Vcl {
@@ -117,8 +118,11 @@ void TForm::PlaceAtFirstShowing()
 {
     m_placed = true;
     m_centring = m_position == poMainFormCenter || m_position == poScreenCenter;
-    if (m_centring)
-        Centre();
+    if (!m_centring)
+        return;
+    Centre();
+    // Mapping is over well within this; from then on the window stays where the user puts it.
+    QTimer::singleShot(CentringGrace, this, [this] { m_centring = false; });
 }
 
 void TForm::Centre()
@@ -140,16 +144,14 @@ void TForm::Centre()
 
 void TForm::CentreOnceFrameKnown()
 {
-    // A window manager may report the frame late, and in steps: centre again whenever it
-    // changes, until the window stands where it was put with the frame known. From then on the
-    // window stays wherever the user moves it.
+    // A window manager may report the frame late and in steps, and may place a new window by its
+    // own policy when it maps it: while the window is being mapped, put it back where it belongs.
     const QWindow *window = Handle()->windowHandle();
     if (!m_centring || !window)
         return;
-    if (window->frameMargins() != m_centredMargins)
+    if (window->frameMargins() != m_centredMargins
+        || Handle()->geometry().topLeft() != m_centredClient)
         Centre();
-    else if (!m_centredMargins.isNull() && Handle()->geometry().topLeft() == m_centredClient)
-        m_centring = false;
 }
 
 bool TForm::HandleWindowEvent(ControlWidget *widget, QEvent *event)

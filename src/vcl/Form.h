@@ -83,6 +83,8 @@ private:
     void CentreOnceFrameKnown();
     void SyncBoundsFromWindow();
 
+    static constexpr int CentringGrace = 1000; // milliseconds
+
     TFont *m_font;
     TControlScrollBar *m_horz;
     TControlScrollBar *m_vert;
