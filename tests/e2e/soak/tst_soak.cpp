@@ -1,0 +1,320 @@
+// A long run of random real input. The program must stay alive and answer, show the ordinary
+// cursor whenever no drag can be in progress, still drag exactly as before after every stretch of
+// abuse, end cleanly, and not grow in memory once warmed up.
+#include "Form1Layout.h"
+#include "ProcessStatus.h"
+#include "RandomInput.h"
+#include "Session.h"
+#include "Wait.h"
+#include "WindowMover.h"
+#include "WindowShot.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace E2e;
+
+namespace {
+
+constexpr int randomEvents = 100'000;
+// Every batch is synced and answered before the next: the program never lags far behind.
+constexpr int eventsPerBatch = 250;
+// Every stretch ends with the controls put back by known drags, checked on the screen.
+constexpr int eventsPerStretch = 2'500;
+constexpr int warmUpEvents = 10'000;
+constexpr qint64 allowedGrowthKiB = 1024;
+constexpr bool programSanitized = E2E_PROGRAM_SANITIZED;
+constexpr quint32 seed = 20240601;
+
+constexpr int barExtent = 14;
+constexpr QSize fillSize
+    = Form1Layout::panel.size() - QSize(2 * Form1Layout::panelBevel, 2 * Form1Layout::panelBevel);
+constexpr QPoint homeFill
+    = Form1Layout::panel.topLeft() + QPoint(Form1Layout::panelBevel, Form1Layout::panelBevel);
+// Where the panel waits while the picture is put back: far from the picture's place, and from
+// wherever the picture lies now (one of the two is always clear of it).
+constexpr QPoint parkingFills[] = {{700, 500}, {700, 40}};
+
+QByteArray describe(const QRect &rect)
+{
+    return QByteArray::number(rect.x()) + ',' + QByteArray::number(rect.y()) + ' '
+        + QByteArray::number(rect.width()) + 'x' + QByteArray::number(rect.height());
+}
+
+QByteArray describe(const std::optional<QPoint> &point)
+{
+    return point ? QByteArray::number(point->x()) + ',' + QByteArray::number(point->y())
+                 : QByteArrayLiteral("not found");
+}
+
+QByteArray describe(const CursorImage &cursor)
+{
+    return QByteArray::number(cursor.size.width()) + 'x' + QByteArray::number(cursor.size.height())
+        + " with its hot spot at " + describe(std::optional(cursor.hotSpot));
+}
+
+// The sample cursor is 32 x 32 with its hot spot in the middle; the arrow is neither.
+bool isSampleCursor(const CursorImage &cursor)
+{
+    return cursor.size == QSize(32, 32) && cursor.hotSpot == QPoint(16, 16);
+}
+
+// Where the panel's whole fill lies, from the part of it in sight: a part cut off at the area's
+// left or top edge is told by its far edge.
+std::optional<QRect> panelFill(const WindowShot &shot, const QRect &area)
+{
+    const QRect seen = shot.boundsOf(Form1Layout::panelFill, area);
+    if (seen.isEmpty())
+        return std::nullopt;
+    const bool cutLeft = seen.width() < fillSize.width() && seen.left() == area.left();
+    const bool cutTop = seen.height() < fillSize.height() && seen.top() == area.top();
+    return QRect(QPoint(cutLeft ? seen.right() + 1 - fillSize.width() : seen.left(),
+                     cutTop ? seen.bottom() + 1 - fillSize.height() : seen.top()),
+        fillSize);
+}
+
+} // namespace
+
+class tst_Soak : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void randomInputLeavesTheProgramWorking();
+
+private:
+    Program &program() { return m_session->program(); }
+    XDisplay &display() { return m_desktop->display(); }
+    QByteArray checkBatch();
+    QByteArray checkStretch();
+    QByteArray dragBy(QPoint boxPoint, QPoint travel);
+    void scrollHome();
+    QByteArray putBack();
+    bool placeWindow(const QRect &client);
+    int send(int events);
+
+    std::unique_ptr<Desktop> m_desktop;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<WindowMover> m_mover;
+    std::unique_ptr<RandomInput> m_input;
+    QRect m_startClient;
+    QImage m_startImage;
+    CursorImage m_arrow;
+    int m_checkEvents = 0;
+};
+
+void tst_Soak::initTestCase()
+{
+    QString error;
+    m_desktop = Desktop::start({}, &error);
+    QVERIFY2(m_desktop, qPrintable(error));
+    m_session = Session::start(*m_desktop, {}, &error);
+    QVERIFY2(m_session, qPrintable(error));
+    m_mover = WindowMover::open(m_desktop->displayName(), &error);
+    QVERIFY2(m_mover, qPrintable(error));
+
+    m_startClient = program().clientRect();
+    m_input = std::make_unique<RandomInput>(
+        display(), program().window(), m_startClient, seed, [this] { program().settle(); });
+    m_checkEvents += m_input->moveToBox({300, 10});
+    program().settle();
+    m_arrow = display().cursorImage();
+    QVERIFY2(!isSampleCursor(m_arrow), "the drag cursor shows before any press");
+    m_startImage = program().grabClient();
+    const WindowShot start(m_startImage);
+    QCOMPARE(start.boundsOf(Form1Layout::panelFill, start.boxArea()), QRect(homeFill, fillSize));
+}
+
+int tst_Soak::send(int events)
+{
+    int sent = 0;
+    while (sent < events)
+        sent += m_input->sendGesture();
+    return sent;
+}
+
+// Alive and answering; and with no drag possible, the ordinary cursor over the window.
+QByteArray tst_Soak::checkBatch()
+{
+    display().sync();
+    if (!ProcessStatus::isRunning(program().processId()))
+        return "the program ended: " + program().output().toLocal8Bit();
+    // Resizes keep the top-left corner; the window never moves by itself.
+    if (const QRect client = program().clientRect();
+        client.topLeft() != m_input->client().topLeft())
+        return "the window moved by itself to " + describe(client) + " from "
+            + describe(m_input->client());
+    const bool mayBeDragging = m_input->mayBeDragging();
+    if (!mayBeDragging)
+        m_checkEvents += m_input->moveToBox({1, 1});
+    if (!display().ping(program().window(), 10s))
+        return "the program stopped answering";
+    if (!mayBeDragging && !(display().cursorImage() == m_arrow)) {
+        program().settle();
+        if (!(display().cursorImage() == m_arrow))
+            return "the cursor is not the arrow although no drag can be in progress: "
+                + describe(display().cursorImage());
+    }
+    return {};
+}
+
+bool tst_Soak::placeWindow(const QRect &client)
+{
+    m_mover->place(program().window(), client);
+    const bool placed = waitUntil([&] { return program().clientRect() == client; }, 5s);
+    m_input->setClient(program().clientRect());
+    program().settle();
+    return placed;
+}
+
+// Presses the left button at the point of the box, travels by the offset and lets go: the drag
+// cursor must show on the way and the arrow after it.
+QByteArray tst_Soak::dragBy(QPoint boxPoint, QPoint travel)
+{
+    m_checkEvents += m_input->moveToBox(boxPoint);
+    m_checkEvents += m_input->press(LeftButton);
+    for (const QPoint point : Pointer::path(boxPoint, boxPoint + travel, 24))
+        m_checkEvents += m_input->moveToBox(point);
+    program().settle();
+    const bool dragCursor = isSampleCursor(display().cursorImage());
+    m_checkEvents += m_input->release(LeftButton);
+    program().settle();
+    if (!dragCursor)
+        return "no drag cursor during a drag from " + describe(std::optional(boxPoint));
+    if (!(display().cursorImage() == m_arrow))
+        return "the cursor is not the arrow after a drag";
+    return {};
+}
+
+// A bar that still shows on the whole screen is paged back to its start, then stepped there by its
+// arrow, so that the view lies at position 0. Where no bar shows, the clicks fall on the content,
+// and a click without a move moves nothing.
+void tst_Soak::scrollHome()
+{
+    const QSize box = program().clientRect().size() - QSize(4, 4);
+    const QPoint horizontalBar(0, box.height() - barExtent / 2);
+    const QPoint verticalBar(box.width() - barExtent / 2, 0);
+    for (const QPoint bar : {horizontalBar, verticalBar}) {
+        const QPoint along = bar.x() ? QPoint(0, 1) : QPoint(1, 0);
+        for (const int at :
+            {barExtent + 3, barExtent + 3, barExtent + 3, barExtent / 2, barExtent / 2}) {
+            m_checkEvents += m_input->moveToBox(bar + at * along);
+            m_checkEvents += m_input->press(LeftButton);
+            m_checkEvents += m_input->release(LeftButton);
+        }
+    }
+    program().settle();
+}
+
+// On the whole screen with the view at its start, the panel is parked, the picture taken back to
+// its place and the panel after it, each by a known drag whose result is read off the screen.
+QByteArray tst_Soak::putBack()
+{
+    const QRect area(
+        QPoint(0, 0), program().clientRect().size() - QSize(4 + barExtent, 4 + barExtent));
+    const QRect pictureHome = Form1Layout::picture;
+    const auto shot = [this] { return WindowShot(program().grabClient()); };
+
+    const std::optional<QRect> fill = panelFill(shot(), area);
+    if (!fill)
+        return "the panel is nowhere on the whole screen";
+    const std::optional<QPoint> picture = shot().picturePosition(area);
+    if (!picture)
+        return "the picture is nowhere on the whole screen";
+    const QRect pictureSeen = QRect(*picture, pictureHome.size()) & area;
+    QPoint parking = parkingFills[0];
+    if (QRect(parking, fillSize).adjusted(-1, -1, 1, 1).intersects(pictureSeen))
+        parking = parkingFills[1];
+
+    const QPoint panelGrab = (*fill & area).center();
+    if (QByteArray failure = dragBy(panelGrab, parking - fill->topLeft()); !failure.isEmpty())
+        return failure;
+    if (const QRect parked = shot().boundsOf(Form1Layout::panelFill, area);
+        parked != QRect(parking, fillSize))
+        return "the panel, dragged from " + describe(*fill) + " to "
+            + describe(QRect(parking, fillSize)) + ", shows at " + describe(parked);
+
+    if (QByteArray failure = dragBy(pictureSeen.center(), pictureHome.topLeft() - *picture);
+        !failure.isEmpty())
+        return failure;
+    if (const std::optional<QPoint> moved = shot().picturePosition(area);
+        moved != pictureHome.topLeft())
+        return "the picture, dragged from " + describe(picture) + " to its place, shows at "
+            + describe(moved);
+
+    if (QByteArray failure = dragBy(QRect(parking, fillSize).center(), homeFill - parking);
+        !failure.isEmpty())
+        return failure;
+    if (const QRect home = shot().boundsOf(Form1Layout::panelFill, area);
+        home != QRect(homeFill, fillSize))
+        return "the panel, dragged back to its place, shows at " + describe(home);
+    return {};
+}
+
+// Everything let go, the controls put back by known drags, and the window back at its first place
+// and size: it must look exactly as it did at the start.
+QByteArray tst_Soak::checkStretch()
+{
+    m_checkEvents += m_input->releaseAll();
+    if (QByteArray failure = checkBatch(); !failure.isEmpty())
+        return failure;
+    if (!placeWindow(QRect(QPoint(0, 0), display().screenSize())))
+        return "the window did not take the whole screen";
+    scrollHome();
+    if (QByteArray failure = putBack(); !failure.isEmpty())
+        return failure;
+    if (!placeWindow(m_startClient))
+        return "the window did not go back to its first place";
+    const WindowShot back(program().grabClient());
+    if (back.image() != m_startImage)
+        return "the window looks different from the start, in "
+            + describe(back.differenceFrom(m_startImage, back.boxArea()));
+    return {};
+}
+
+void tst_Soak::randomInputLeavesTheProgramWorking()
+{
+    const qint64 pid = program().processId();
+    QElapsedTimer clock;
+    clock.start();
+    int sent = 0;
+    std::optional<qint64> warmKiB;
+    int warmEvents = 0;
+    while (sent < randomEvents) {
+        const int before = sent;
+        sent += send(qMin(eventsPerBatch, randomEvents - sent));
+        const bool stretchEnds
+            = sent / eventsPerStretch != before / eventsPerStretch || sent >= randomEvents;
+        const QByteArray failure = stretchEnds ? checkStretch() : checkBatch();
+        if (!failure.isEmpty()) {
+            WindowShot(program().grabClient()).keep(QStringLiteral("soak-failure"));
+            QFAIL(qPrintable(QStringLiteral("after %1 random events: %2")
+                                 .arg(sent)
+                                 .arg(QString::fromLocal8Bit(failure))));
+        }
+        if (stretchEnds && !warmKiB && sent >= warmUpEvents) {
+            warmKiB = ProcessStatus::residentKiB(pid);
+            warmEvents = sent;
+        }
+    }
+    const std::optional<qint64> endKiB = ProcessStatus::residentKiB(pid);
+    qInfo("%d random input events sent (%d more for the checks, %d window resizes) in %.1f s", sent,
+        m_checkEvents, m_input->resizes(), double(clock.elapsed()) / 1000);
+    qInfo("VmRSS of Project1 after %d events: %lld KiB; at the end: %lld KiB", warmEvents,
+        warmKiB.value_or(-1), endKiB.value_or(-1));
+    QVERIFY(warmKiB && endKiB);
+    if (programSanitized) {
+        qInfo("The growth is not judged: AddressSanitizer holds freed memory back (up to 256 MiB)");
+    } else {
+        QVERIFY2(*endKiB - *warmKiB <= allowedGrowthKiB,
+            qPrintable(QStringLiteral("resident memory grew by %1 KiB").arg(*endKiB - *warmKiB)));
+    }
+
+    m_input.reset();
+    program().requestClose();
+    QVERIFY2(program().waitForExit(30s), "the program did not end after its window was closed");
+    QCOMPARE(program().exitCode(), std::optional(0));
+}
+
+QTEST_GUILESS_MAIN(tst_Soak)
+#include "tst_soak.moc"
