@@ -1,0 +1,237 @@
+// The program under Wayland: a headless weston, Qt's wayland platform plugin, and the program's
+// own wire traffic (WAYLAND_DEBUG) and the compositor's screenshots to see what it did.
+#include "ChildProcess.h"
+#include "WestonCompositor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace Wayland;
+
+namespace {
+
+// CTest's SKIP_RETURN_CODE for this test: what it needs is not installed.
+constexpr int missingPrerequisite = 77;
+
+constexpr QRgb panelFill = qRgb(170, 214, 160);
+constexpr QSize panelFillSize(113, 55);
+// The picture's corner from the corner of the panel's fill: 64,20 against 22,48 and the bevel.
+constexpr QPoint pictureFromPanelFill(64 - 22 - 1, 20 - 48 - 1);
+// Columns of the picture that the panel never covers in the first layout.
+constexpr int pictureColumnsClearOfThePanel = 73;
+
+bool hasWaylandPlugin()
+{
+    const QDir platforms(
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("*qwayland*")}).isEmpty();
+}
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+// Where the panel's fill shows: the rows mostly of its colour (the caption takes some of a row),
+// which leaves out the few pixels of that colour in the title bar's icon.
+QRect panelFillOn(const QImage &screen)
+{
+    QRect bounds;
+    for (int y = 0; y < screen.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
+        QRect row;
+        int count = 0;
+        for (int x = 0; x < screen.width(); ++x) {
+            if (line[x] == panelFill) {
+                row |= QRect(x, y, 1, 1);
+                ++count;
+            }
+        }
+        if (count > panelFillSize.width() / 2)
+            bounds |= row;
+    }
+    return bounds;
+}
+
+} // namespace
+
+class tst_Wayland : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void createsTheToplevelForm1AndAttachesABuffer();
+    void showsThePanelAndThePicture();
+    void staysUpForAFewSeconds();
+    void dragWithARealPointer();
+    void endsWithExitCodeZeroOnSigterm();
+    void cleanupTestCase();
+
+private:
+    QString wire() const { return readAll(m_work.filePath(QStringLiteral("output.log"))); }
+
+    std::unique_ptr<WestonCompositor> m_weston;
+    QTemporaryDir m_work;
+    QProcess m_program;
+};
+
+void tst_Wayland::initTestCase()
+{
+    QString error;
+    m_weston = WestonCompositor::start(&error);
+    QVERIFY2(m_weston, qPrintable(error));
+    QVERIFY(m_work.isValid());
+    QVERIFY(QFile::copy(
+        QStringLiteral(WAYLAND_SAMPLE_CURSOR), m_work.filePath(QStringLiteral("hnwse.cur"))));
+
+    QProcessEnvironment environment = m_weston->clientEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
+    // A sanitizer build checks for leaks at exit; the slow unwinder follows the stacks through the
+    // EGL driver, which has no frame pointers, to where the suppressions can name them.
+    environment.insert(
+        QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:fast_unwind_on_malloc=0"));
+    environment.insert(
+        QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" WAYLAND_LSAN_SUPPRESSIONS));
+    m_program.setProcessEnvironment(environment);
+    m_program.setWorkingDirectory(m_work.path());
+    m_program.setStandardOutputFile(m_work.filePath(QStringLiteral("output.log")));
+    m_program.setStandardErrorFile(
+        m_work.filePath(QStringLiteral("output.log")), QIODevice::Append);
+    E2e::endWithParent(m_program);
+    m_program.start(QStringLiteral(WAYLAND_PROGRAM), {});
+    QVERIFY2(m_program.waitForStarted(10000), qPrintable(m_program.errorString()));
+}
+
+// The window as the program puts it on the wire: an xdg_toplevel titled "Form1" whose surface
+// gets a buffer attached and committed, and that the compositor configures.
+void tst_Wayland::createsTheToplevelForm1AndAttachesABuffer()
+{
+    const QRegularExpression toplevel(QStringLiteral(
+        R"(-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\))"));
+    QString surface, role;
+    const auto shown = [&] {
+        const QString log = wire();
+        for (auto found = toplevel.globalMatch(log); found.hasNext();) {
+            const QRegularExpressionMatch match = found.next();
+            surface = match.captured(2);
+            const QRegularExpression roleOf(
+                QStringLiteral(R"(-> xdg_surface@%1\.get_toplevel\(new id xdg_toplevel@(\d+)\))")
+                    .arg(match.captured(1)));
+            const QRegularExpressionMatch roleMatch = roleOf.match(log);
+            if (!roleMatch.hasMatch())
+                continue;
+            role = roleMatch.captured(1);
+            const qsizetype titled
+                = log.indexOf(QStringLiteral("-> xdg_toplevel@%1.set_title(\"Form1\")").arg(role));
+            const qsizetype configured
+                = log.indexOf(QStringLiteral("xdg_toplevel@%1.configure(").arg(role));
+            const qsizetype attached = log.indexOf(QRegularExpression(
+                QStringLiteral(R"(-> wl_surface@%1\.attach\(wl_buffer@\d+, 0, 0\))").arg(surface)));
+            const qsizetype committed = attached < 0
+                ? -1
+                : log.indexOf(QStringLiteral("-> wl_surface@%1.commit()").arg(surface), attached);
+            if (titled >= 0 && configured >= 0 && committed >= 0)
+                return true;
+        }
+        return false;
+    };
+    QDeadlineTimer deadline(15000);
+    while (!shown() && m_program.state() == QProcess::Running && !deadline.hasExpired())
+        QTest::qWait(50);
+    QVERIFY2(shown(),
+        qPrintable(
+            QStringLiteral("no toplevel \"Form1\" with a buffer; the program's output begins: %1")
+                .arg(wire().left(3000))));
+    qInfo("xdg_toplevel@%s titled \"Form1\" on wl_surface@%s, configured, a buffer attached and "
+          "committed",
+        qPrintable(role), qPrintable(surface));
+}
+
+// What the compositor shows: the panel's fill at its full size and, beside and under it, the
+// picture's columns that the panel leaves free, pixel for pixel.
+void tst_Wayland::showsThePanelAndThePicture()
+{
+    QString error;
+    QImage screen;
+    QRect fill;
+    const QImage picture
+        = QImage(QStringLiteral(WAYLAND_PICTURE)).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!picture.isNull());
+    QDeadlineTimer deadline(10000);
+    do {
+        screen = m_weston->screenshot(&error);
+        if (screen.isNull())
+            QSKIP(qPrintable(error));
+        fill = panelFillOn(screen);
+    } while (fill.size() != panelFillSize && !deadline.hasExpired());
+    if (const QString directory = qEnvironmentVariable("E2E_SHOT_DIR");
+        !directory.isEmpty() && QDir().mkpath(directory))
+        screen.save(QDir(directory).filePath(QStringLiteral("wayland.png")));
+    QCOMPARE(fill.size(), panelFillSize);
+
+    const QPoint corner = fill.topLeft() + pictureFromPanelFill;
+    const QRect clear(pictureColumnsClearOfThePanel, 0,
+        picture.width() - pictureColumnsClearOfThePanel, picture.height());
+    QCOMPARE(screen.copy(clear.translated(corner)), picture.copy(clear));
+    qInfo(
+        "the panel's fill at %d,%d on weston's output, the picture beside it", fill.x(), fill.y());
+}
+
+void tst_Wayland::staysUpForAFewSeconds()
+{
+    QVERIFY2(!m_program.waitForFinished(3000), "the program ended by itself");
+    QCOMPARE(m_program.state(), QProcess::Running);
+}
+
+// Weston's headless backend has no input devices: its registry offers no wl_seat at all, and
+// Wayland gives no client a way to make input for others (nothing like XTest, QCursor::setPos does
+// nothing, no global pointer position is known). A drag needs a real pointer here. The program
+// needs nothing more than one: it takes every position from the pressed control's mouse events,
+// relative to the window, and where it maps through global coordinates Qt uses the same window
+// origin both ways.
+void tst_Wayland::dragWithARealPointer()
+{
+    QSKIP(wire().contains(QLatin1String("\"wl_seat\""))
+            ? "the compositor offers a seat, but nothing here can move its pointer"
+            : "the headless compositor offers no wl_seat, and Wayland lets no client inject input");
+}
+
+void tst_Wayland::endsWithExitCodeZeroOnSigterm()
+{
+    m_program.terminate();
+    QVERIFY2(m_program.waitForFinished(15000), "the program did not end after SIGTERM");
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_program.exitCode() == 0,
+        qPrintable(
+            QStringLiteral("exit code %1: %2").arg(m_program.exitCode()).arg(wire().right(3000))));
+}
+
+void tst_Wayland::cleanupTestCase()
+{
+    E2e::stopProcess(m_program);
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (WestonCompositor::program().isEmpty()) {
+        std::puts("SKIP: weston is not installed");
+        return missingPrerequisite;
+    }
+    if (!hasWaylandPlugin()) {
+        std::puts("SKIP: Qt's wayland platform plugin is not installed (qt6-wayland)");
+        return missingPrerequisite;
+    }
+    tst_Wayland test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_wayland.moc"
