@@ -8,6 +8,7 @@
 #include <QRect>
 
 class QPainter;
+class QWidget;
 
 namespace Vcl {
 
@@ -92,6 +93,8 @@ private:
 
 // The control that receives every mouse event until the left button is released.
 TControl *GetCaptureControl();
-void SetCaptureControl(TControl *control);
+// The grabber, when given, takes the mouse from Qt for the capture's length: Qt's own grab follows
+// only the buttons it saw go down, and drops moves and releases of buttons pressed elsewhere.
+void SetCaptureControl(TControl *control, QWidget *grabber = nullptr);
 
 } // namespace Vcl

@@ -311,8 +311,12 @@ void TWinControl::RouteMouseEvent(QMouseEvent *event)
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (*button == mbLeft)
-            SetCaptureControl(target);
+        if (*button == mbLeft) {
+            // Qt's implicit grab carries a plain left drag; with other buttons already down
+            // (perhaps pressed outside the window) only a grab of our own keeps the moves coming.
+            const bool chord = event->buttons() != Qt::LeftButton;
+            SetCaptureControl(target, chord ? ClientWidget() : nullptr);
+        }
         target->OnMouseDown(target, *button, shift, pos.x(), pos.y());
         break;
     default:
