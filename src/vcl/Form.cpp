@@ -138,7 +138,8 @@ void TForm::Centre()
     // The client area goes inside the frame; Qt keeps it there (static gravity on X11).
     m_centredClient
         = QPoint(position.x() + m_centredMargins.left(), position.y() + m_centredMargins.top());
-    Handle()->setGeometry(QRect(m_centredClient, Handle()->size()));
+    m_centredSize = Handle()->size();
+    Handle()->setGeometry(QRect(m_centredClient, m_centredSize));
     SyncBoundsFromWindow();
 }
 
@@ -149,6 +150,12 @@ void TForm::CentreOnceFrameKnown()
     const QWindow *window = Handle()->windowHandle();
     if (!m_centring || !window)
         return;
+    // A resize is the user's (or the window manager's) word on the window: placement is over, and
+    // frame margins reported while a resize is under way are not to be trusted.
+    if (Handle()->size() != m_centredSize) {
+        m_centring = false;
+        return;
+    }
     if (window->frameMargins() != m_centredMargins
         || Handle()->geometry().topLeft() != m_centredClient)
         Centre();

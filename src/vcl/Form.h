@@ -98,6 +98,7 @@ private:
     bool m_centring = false;
     QMargins m_centredMargins;
     QPoint m_centredClient;
+    QSize m_centredSize;
     bool m_syncing = false;
     int m_pixelsPerInch = 96;
     int m_textHeight = 13;

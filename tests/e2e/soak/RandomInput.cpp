@@ -222,9 +222,8 @@ int RandomInput::useScrollBar()
 }
 
 // As a user dragging the border: anything from a box smaller than its bars to most of the screen.
-// Known fault: without a window manager, a resize that arrives while the program is busy painting
-// can make it centre the window anew at its old size; until that is fixed, each resize waits for
-// the program to be idle.
+// Each resize waits for the program to be idle before and after it: a flood of resizes would
+// only measure the X server's queue.
 void RandomInput::resize()
 {
     const QSize size(m_random.bounded(24, 700), m_random.bounded(24, 480));
