@@ -125,9 +125,9 @@ def bump(x, y, cx, cy, rx, ry):
     return (1.0 - u) * (1.0 - u)
 
 
-def lcg(seed):
+def lcg(start):
     """A tiny deterministic pseudo-random stream in [0, 1)."""
-    state = seed
+    state = start
     while True:
         state = (state * 1103515245 + 12345) & 0x7FFFFFFF
         yield state / 0x80000000

@@ -109,16 +109,16 @@ void tst_DragModel::initTestCase()
 
 void tst_DragModel::randomSequencesFollowTheModel_data()
 {
-    QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u})
-        QTest::addRow("seed %u", seed) << seed;
+    QTest::addColumn<quint32>("sequence");
+    for (quint32 sequence : {1u, 2u, 3u, 4u, 5u, 6u})
+        QTest::addRow("sequence %u", sequence) << sequence;
 }
 
 void tst_DragModel::randomSequencesFollowTheModel()
 {
-    QFETCH(quint32, seed);
+    QFETCH(quint32, sequence);
     constexpr int steps = 3000;
-    QRandomGenerator random(seed);
+    QRandomGenerator random(sequence);
     FormFixture f;
     TForm1 &form = *f.form;
     Model model;

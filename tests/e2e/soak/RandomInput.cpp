@@ -22,12 +22,12 @@ bool endsDrag(int button)
 
 } // namespace
 
-RandomInput::RandomInput(
-    XDisplay &display, WindowId window, QRect client, quint32 seed, std::function<void()> settle)
+RandomInput::RandomInput(XDisplay &display, WindowId window, QRect client, quint32 sequence,
+    std::function<void()> settle)
     : m_display(display)
     , m_window(window)
     , m_client(client)
-    , m_random(seed)
+    , m_random(sequence)
     , m_settle(std::move(settle))
     , m_pointer(display.pointerPosition())
 {

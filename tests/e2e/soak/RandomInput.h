@@ -19,7 +19,7 @@ namespace E2e {
 // after (the settle callback).
 class RandomInput {
 public:
-    RandomInput(XDisplay &display, WindowId window, QRect client, quint32 seed,
+    RandomInput(XDisplay &display, WindowId window, QRect client, quint32 sequence,
         std::function<void()> settle);
     ~RandomInput();
     RandomInput(const RandomInput &) = delete;

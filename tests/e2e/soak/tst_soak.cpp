@@ -24,7 +24,7 @@ constexpr int eventsPerStretch = 2'500;
 constexpr int warmUpEvents = 10'000;
 constexpr qint64 allowedGrowthKiB = 1024;
 constexpr bool programSanitized = E2E_PROGRAM_SANITIZED;
-constexpr quint32 seed = 20240601;
+constexpr quint32 sequence = 20240601;
 
 constexpr int barExtent = 14;
 constexpr QSize fillSize
@@ -115,7 +115,7 @@ void tst_Soak::initTestCase()
 
     m_startClient = program().clientRect();
     m_input = std::make_unique<RandomInput>(
-        display(), program().window(), m_startClient, seed, [this] { program().settle(); });
+        display(), program().window(), m_startClient, sequence, [this] { program().settle(); });
     m_checkEvents += m_input->moveToBox({300, 10});
     program().settle();
     m_arrow = display().cursorImage();
