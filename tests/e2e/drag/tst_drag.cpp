@@ -11,7 +11,8 @@ namespace {
 
 enum class Control { Picture, Panel };
 enum class Action { Press, Release, Glide, Jump };
-enum class Cursor { Drag, Arrow };
+// Outside the window, with no grab of the program's, the root window's cursor shows: not checked.
+enum class Cursor { Drag, Arrow, Outside };
 
 // One thing the user does, and what the screen should then show.
 struct Step {
@@ -190,6 +191,16 @@ void tst_Drag::gestures_data()
         << QList<Step> {press(LeftButton, panel, drag), glide(box + by, panel + by, drag),
                jump(outside, panel + by, arrow), glide(box + 3 * by, panel + by, arrow),
                release(LeftButton, panel + by, arrow)};
+    // A button pressed where the program never saw it go down, still held: the drag that starts
+    // while it is held gets its moves and its release all the same.
+    QTest::newRow("drag while a button pressed outside the window is held")
+        << Control::Panel << panelGrab
+        << QList<Step> {jump(outside, panel, Cursor::Outside),
+               press(MiddleButton, panel, Cursor::Outside), jump(box, panel, arrow),
+               press(LeftButton, panel, drag), glide(box + by, panel + by, drag),
+               glide(box + 2 * by, panel + 2 * by, drag),
+               release(LeftButton, panel + 2 * by, arrow),
+               release(MiddleButton, panel + 2 * by, arrow)};
     const QPoint pictureBox = picture + QPoint(100, 20);
     QTest::newRow("picture: one move far outside the window ends the drag")
         << Control::Picture << QPoint(100, 20)
