@@ -4,7 +4,7 @@
 The drag cursor is a black double-headed diagonal arrow (north-west to south-east) with a white
 outline: 32 x 32, a 32-bit BGRA DIB with its AND mask, hot spot at the centre (16, 16).
 
-The fixtures (tests/auto/cursorfile/data/) cover every bit depth the loader accepts, a PNG entry,
+The fixtures (tests/auto/vcl/cursorfile/data/) cover every bit depth the loader accepts, a PNG entry,
 a directory with several sizes, and hostile files: each one is a valid cursor with a single
 field broken, so that a test that rejects it shows which check is missing.
 """
@@ -16,7 +16,7 @@ from pathlib import Path
 
 CHECKOUT = Path(__file__).resolve().parent.parent
 CURSOR_PATH = CHECKOUT / "resources" / "hnwse.cur"
-FIXTURE_DIR = CHECKOUT / "tests" / "auto" / "cursorfile" / "data"
+FIXTURE_DIR = CHECKOUT / "tests" / "auto" / "vcl" / "cursorfile" / "data"
 
 ICONDIR_SIZE = 6
 ENTRY_SIZE = 16
