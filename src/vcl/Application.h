@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Form.h"
-#include "LayoutReader.h"
 
 #include <QIcon>
 #include <QList>
@@ -14,11 +13,11 @@
 #include <utility>
 
 class QApplication;
-class QSocketNotifier;
 
 namespace Vcl {
 
 class TScreen;
+class TerminationSignals;
 
 // The silent exception: it unwinds like any other but is never reported.
 class EAbort : public std::exception {
@@ -70,14 +69,7 @@ public:
         if (m_startFailed)
             return;
         ref = new T;
-        try {
-            ReadLayout(ref, FindLayoutResource(QLatin1String(ref->metaObject()->className())));
-        } catch (...) {
-            delete std::exchange(ref, nullptr);
-            FailStart();
-            return;
-        }
-        CompleteCreation(ref);
+        BuildForm(ref, [&ref] { ref = nullptr; });
     }
 
     // Shows the main form as the launcher asked and runs the event loop until Terminate.
@@ -92,17 +84,18 @@ public:
     void SetErrorReporter(ErrorReporter reporter) { m_errorReporter = std::move(reporter); }
 
 private:
+    // Applies the layout to a form just constructed and completes it; on failure destroys it,
+    // after `forget` has reset the caller's reference.
+    void BuildForm(TForm *form, const std::function<void()> &forget);
     void CompleteCreation(TForm *form);
     void FailStart();
     void ReportCurrentException();
     void ShowMainFormAsLaunched();
-    void InstallTerminationSignals();
-    void RemoveTerminationSignals();
     void DestroyFormsAndScreen();
 
     std::unique_ptr<QApplication> m_core;
     std::unique_ptr<TScreen> m_screen;
-    std::unique_ptr<QSocketNotifier> m_signalNotifier;
+    std::unique_ptr<TerminationSignals> m_terminationSignals;
     QList<QPointer<TForm>> m_forms;
     QPointer<TForm> m_mainForm;
     QIcon m_icon;

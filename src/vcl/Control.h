@@ -79,7 +79,6 @@ protected:
     // Changes the position without telling anyone: scrolling moves the pixels itself.
     void ShiftBy(int dx, int dy);
     friend class TWinControl;
-    friend class TScrollBox;
 
 private:
     TWinControl *m_parent = nullptr;

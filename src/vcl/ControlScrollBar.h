@@ -34,12 +34,16 @@ public:
     // The widget this setting drives, if any (the form's own settings have none).
     void Attach(QScrollBar *bar);
     QScrollBar *Bar() const { return m_bar; }
+    // Called by the scrolling control when its layout changes: shows the bar or hides it, with
+    // positions from 0 to range - extent; hidden, the view goes back to position 0.
+    void Configure(bool shown, int range, int extent);
+    // Called by the scrolling control once the view is at `position`.
+    void ScrolledTo(int position) { m_position = position; }
 
 signals:
     void SettingsChanged();
 
 private:
-    friend class TScrollBox;
     Qt::Orientation m_orientation;
     QScrollBar *m_bar = nullptr;
     bool m_visible = true;

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QScrollBar>
-#include <QSignalBlocker>
 
 namespace Vcl {
 
@@ -125,39 +124,21 @@ void TScrollBox::UpdateScrollBars()
         m_horz->Bar(), QRect(area.x(), area.y() + clientHeight, clientWidth, thickness));
     SetGeometryIfChanged(
         m_vert->Bar(), QRect(area.x() + clientWidth, area.y(), thickness, clientHeight));
-    ConfigureBar(m_horz, horzShown, content.width(), clientWidth);
-    ConfigureBar(m_vert, vertShown, content.height(), clientHeight);
+    m_horz->Configure(horzShown, content.width(), clientWidth);
+    m_vert->Configure(vertShown, content.height(), clientHeight);
     m_updating = false;
     ScrollTo(m_horz->Bar()->value(), m_vert->Bar()->value());
 }
 
-void TScrollBox::ConfigureBar(TControlScrollBar *setting, bool shown, int range, int extent)
-{
-    QScrollBar *bar = setting->Bar();
-    setting->m_range = range;
-    setting->m_shown = shown;
-    // When the content fits again the view returns to position 0.
-    const int maximum = shown ? range - extent : 0;
-    const int pageStep = qMax(1, extent);
-    if (bar->minimum() == 0 && bar->maximum() == maximum && bar->pageStep() == pageStep
-        && bar->isHidden() != shown)
-        return;
-    const QSignalBlocker blocker(bar);
-    bar->setRange(0, maximum);
-    bar->setPageStep(pageStep);
-    bar->setVisible(shown);
-}
-
 void TScrollBox::ScrollTo(int x, int y)
 {
-    const int dx = m_horz->m_position - x;
-    const int dy = m_vert->m_position - y;
+    const int dx = m_horz->Position() - x;
+    const int dy = m_vert->Position() - y;
     if (dx == 0 && dy == 0)
         return;
-    m_horz->m_position = x;
-    m_vert->m_position = y;
-    for (TControl *control : Controls())
-        control->ShiftBy(dx, dy);
+    m_horz->ScrolledTo(x);
+    m_vert->ScrolledTo(y);
+    ShiftControls(dx, dy);
     // Moves the pixels and the windowed children together.
     m_viewport->scroll(dx, dy);
 }

@@ -39,7 +39,6 @@ private:
     // The far edges of the visible children in content coordinates.
     QSize ContentExtent() const;
     void UpdateScrollBars();
-    void ConfigureBar(TControlScrollBar *setting, bool shown, int range, int extent);
     void ScrollTo(int x, int y);
     QScrollBar *MakeBar(Qt::Orientation orientation);
 

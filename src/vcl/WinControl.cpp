@@ -235,6 +235,12 @@ void TWinControl::AlignControls()
     }
 }
 
+void TWinControl::ShiftControls(int dx, int dy)
+{
+    for (TControl *control : std::as_const(m_controls))
+        control->ShiftBy(dx, dy);
+}
+
 void TWinControl::BoundsChanged(const QRect &)
 {
     if (m_window)

@@ -94,6 +94,8 @@ protected:
     virtual void WindowResized();
     virtual void ChildBoundsChanged(TControl *child);
     void AlignControls();
+    // Moves every child by dx, dy without telling anyone: scrolling moves their pixels itself.
+    void ShiftControls(int dx, int dy);
 
     void BoundsChanged(const QRect &old) override;
     void VisibleChanged() override;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+
+class QApplication;
+
+namespace Vcl {
+
+// Opens the display unscaled: stored positions, sizes and font heights are pixels on every screen.
+// What Qt logs meanwhile is held back: should opening fail, the process ends with one line on
+// stderr saying why and exit code 1, instead of Qt's screenful and abort; should it succeed, the
+// messages go out as usual.
+std::unique_ptr<QApplication> OpenDisplay(int &argc, char **argv);
+
+} // namespace Vcl
