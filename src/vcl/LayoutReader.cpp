@@ -16,7 +16,7 @@
 
 namespace Vcl {
 
-LayoutError::LayoutError(const QString &message)
+ELayoutError::ELayoutError(const QString &message)
     : std::runtime_error(message.toStdString())
 {
 }
@@ -63,7 +63,7 @@ public:
 private:
     [[noreturn]] void Fail(const QString &message) const
     {
-        throw LayoutError(
+        throw ELayoutError(
             QStringLiteral("layout line %1: %2").arg(m_xml.lineNumber()).arg(message));
     }
 
@@ -276,7 +276,7 @@ QByteArray FindLayoutResource(const QString &className)
         if (file.open(QIODevice::ReadOnly))
             return file.readAll();
     }
-    throw LayoutError(QStringLiteral("Resource %1 not found").arg(className));
+    throw ELayoutError(QStringLiteral("Resource %1 not found").arg(className));
 }
 
 } // namespace Vcl

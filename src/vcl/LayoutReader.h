@@ -10,9 +10,9 @@ namespace Vcl {
 class TForm;
 
 // A layout that cannot be applied; the message names what is wrong and where.
-class LayoutError : public std::runtime_error {
+class ELayoutError : public std::runtime_error {
 public:
-    explicit LayoutError(const QString &message);
+    explicit ELayoutError(const QString &message);
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
@@ -26,11 +26,11 @@ public:
 // form's property of the same name; dotted property names reach sub-objects (Font.Height);
 // On... properties bind the form's method of that name; a byte-array property may name a
 // resource file (src) and wrap it as picture data (graphic="TBitmap").
-// Throws LayoutError for anything it does not know or cannot convert.
+// Throws ELayoutError for anything it does not know or cannot convert.
 void ReadLayout(TForm *form, const QByteArray &xml);
 
 // The layout resource named after the form's class, compared without regard to case,
-// among the resources under :/layout. Throws LayoutError when there is none.
+// among the resources under :/layout. Throws ELayoutError when there is none.
 QByteArray FindLayoutResource(const QString &className);
 
 } // namespace Vcl

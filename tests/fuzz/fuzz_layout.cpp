@@ -24,7 +24,7 @@ struct Environment {
 } // namespace
 
 // Applies arbitrary bytes as the layout of a fresh main window: the reader either builds the
-// controls or throws LayoutError, and the form takes everything it made with it when destroyed.
+// controls or throws ELayoutError, and the form takes everything it made with it when destroyed.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static Environment environment;
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TForm1 form;
     try {
         Vcl::ReadLayout(&form, layout);
-    } catch (const Vcl::LayoutError &) {
+    } catch (const Vcl::ELayoutError &) {
     }
     return 0;
 }

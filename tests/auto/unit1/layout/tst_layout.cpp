@@ -187,7 +187,7 @@ void tst_Layout::layoutFoundWithoutRegardToCase()
     try {
         FindLayoutResource(QStringLiteral("TForm2"));
         QFAIL("no error for a missing layout");
-    } catch (const LayoutError &error) {
+    } catch (const ELayoutError &error) {
         QVERIFY2(error.Message().contains(QLatin1String("TForm2")), qPrintable(error.Message()));
     }
 }
@@ -258,7 +258,7 @@ void tst_Layout::brokenLayoutsFailClearly()
     try {
         ReadLayout(&form, layout);
         QFAIL("the layout was accepted");
-    } catch (const LayoutError &error) {
+    } catch (const ELayoutError &error) {
         QVERIFY2(error.Message().contains(message), qPrintable(error.Message()));
     }
 }

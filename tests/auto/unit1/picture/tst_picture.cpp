@@ -56,7 +56,7 @@ QRgb paletteColour(int index)
 
 } // namespace
 
-class TestPicture : public QObject {
+class tst_Picture : public QObject {
     Q_OBJECT
 
 private slots:
@@ -80,7 +80,7 @@ private:
     QByteArray m_bytes;
 };
 
-void TestPicture::initTestCase()
+void tst_Picture::initTestCase()
 {
     QFile file(QStringLiteral(PICTURE_PATH));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
@@ -88,21 +88,21 @@ void TestPicture::initTestCase()
     QCOMPARE(m_bytes.size(), fileSize);
 }
 
-int TestPicture::rawIndex(int x, int y) const
+int tst_Picture::rawIndex(int x, int y) const
 {
     const int storedRow = pictureHeight - 1 - y; // bottom row first
     const auto byte = static_cast<quint8>(m_bytes.at(pixelOffset + storedRow * rowStride + x / 2));
     return x % 2 == 0 ? byte >> 4 : byte & 0x0f;
 }
 
-qint64 TestPicture::field(qsizetype offset, int width) const
+qint64 tst_Picture::field(qsizetype offset, int width) const
 {
     const char *data = m_bytes.constData() + offset;
     return width == 2 ? qint64(qFromLittleEndian<quint16>(data))
                       : qint64(qFromLittleEndian<qint32>(data));
 }
 
-void TestPicture::headerField_data()
+void tst_Picture::headerField_data()
 {
     QTest::addColumn<qsizetype>("offset");
     QTest::addColumn<int>("width");
@@ -129,7 +129,7 @@ void TestPicture::headerField_data()
     row("colours important", 50, 4, 0);
 }
 
-void TestPicture::headerField()
+void tst_Picture::headerField()
 {
     QFETCH(qsizetype, offset);
     QFETCH(int, width);
@@ -137,7 +137,7 @@ void TestPicture::headerField()
     QCOMPARE(field(offset, width), expected);
 }
 
-void TestPicture::paletteEntry_data()
+void tst_Picture::paletteEntry_data()
 {
     QTest::addColumn<int>("index");
 
@@ -145,7 +145,7 @@ void TestPicture::paletteEntry_data()
         QTest::newRow(palette.at(index).name) << index;
 }
 
-void TestPicture::paletteEntry()
+void tst_Picture::paletteEntry()
 {
     QFETCH(int, index);
     const qsizetype offset = paletteOffset + 4 * index;
@@ -156,7 +156,7 @@ void TestPicture::paletteEntry()
     QCOMPARE(int(quint8(m_bytes.at(offset + 3))), 0);
 }
 
-void TestPicture::rowsArePaddedWithZeroBits()
+void tst_Picture::rowsArePaddedWithZeroBits()
 {
     // 153 four-bit pixels fill 76 bytes and the high half of the 77th; the row is then filled
     // with zero bits up to the next multiple of 4 bytes.
@@ -171,7 +171,7 @@ void TestPicture::rowsArePaddedWithZeroBits()
     }
 }
 
-void TestPicture::usesThirteenPaletteEntries()
+void tst_Picture::usesThirteenPaletteEntries()
 {
     QSet<int> used;
     for (int y = 0; y < pictureHeight; ++y)
@@ -180,7 +180,7 @@ void TestPicture::usesThirteenPaletteEntries()
     QCOMPARE(used.size(), 13);
 }
 
-void TestPicture::backgroundFillsCornersAndDominates()
+void tst_Picture::backgroundFillsCornersAndDominates()
 {
     QCOMPARE(rawIndex(0, 0), backgroundIndex);
     QCOMPARE(rawIndex(pictureWidth - 1, 0), backgroundIndex);
@@ -197,7 +197,7 @@ void TestPicture::backgroundFillsCornersAndDominates()
         qPrintable(QString::number(background)));
 }
 
-void TestPicture::qtDecodesEveryPixelToItsPaletteColour()
+void tst_Picture::qtDecodesEveryPixelToItsPaletteColour()
 {
     const QImage image = QImage::fromData(m_bytes, "BMP");
     QVERIFY(!image.isNull());
@@ -210,7 +210,7 @@ void TestPicture::qtDecodesEveryPixelToItsPaletteColour()
     }
 }
 
-void TestPicture::qtDecodedSample_data()
+void tst_Picture::qtDecodedSample_data()
 {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
@@ -226,7 +226,7 @@ void TestPicture::qtDecodedSample_data()
     QTest::newRow("socle near the bottom, odd column") << 93 << 120;
 }
 
-void TestPicture::qtDecodedSample()
+void tst_Picture::qtDecodedSample()
 {
     QFETCH(int, x);
     QFETCH(int, y);
@@ -239,5 +239,5 @@ void TestPicture::qtDecodedSample()
     QCOMPARE(image.pixel(x, y), paletteColour(index));
 }
 
-QTEST_MAIN(TestPicture)
+QTEST_MAIN(tst_Picture)
 #include "tst_picture.moc"
