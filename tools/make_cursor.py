@@ -5,8 +5,8 @@ The drag cursor is a black double-headed diagonal arrow (north-west to south-eas
 outline: 32 x 32, a 32-bit BGRA DIB with its AND mask, hot spot at the centre (16, 16).
 
 The fixtures (tests/auto/vcl/cursorfile/data/) cover every bit depth the loader accepts, a PNG entry,
-a directory with several sizes, and hostile files: each one is a valid cursor with a single
-field broken, so that a test that rejects it shows which check is missing.
+directories with several sizes and depths to choose from, and hostile files: each one is a valid
+cursor with a single field broken, so that a test that rejects it shows which check is missing.
 """
 
 import argparse
@@ -102,22 +102,25 @@ def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
-def png_header(width, height, colour_type):
-    return png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
+def png_header(width, height, colour_type, bit_depth=8):
+    return png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, bit_depth, colour_type, 0, 0,
+                                          0))
 
 
-def png_file(width, height, colour_type, sample_rows, chunks=()):
-    """A PNG of 8-bit samples, unfiltered; chunks go between IHDR and IDAT."""
+def png_file(width, height, colour_type, sample_rows, chunks=(), bit_depth=8):
+    """A PNG, unfiltered; chunks go between IHDR and IDAT."""
     raw = b"".join(b"\0" + row for row in sample_rows)
-    return (PNG_SIGNATURE + png_header(width, height, colour_type) + b"".join(chunks)
+    return (PNG_SIGNATURE + png_header(width, height, colour_type, bit_depth) + b"".join(chunks)
             + png_chunk(b"IDAT", zlib.compress(raw, 9)) + png_chunk(b"IEND", b""))
 
 
-def png(rows, extra_chunks=()):
-    """An RGBA PNG."""
-    samples = [b"".join(bytes((0, 0, 0, 0) if p is TRANSPARENT else p + (255,)) for p in row)
-               for row in rows]
-    return png_file(len(rows[0]), len(rows), 6, samples, extra_chunks)
+def png(rows, extra_chunks=(), bit_depth=8):
+    """An RGBA PNG; at 16 bits each sample stores its 8-bit value in both bytes."""
+    def samples(p):
+        rgba = (0, 0, 0, 0) if p is TRANSPARENT else p + (255,)
+        return bytes(byte for sample in rgba for byte in (sample,) * (bit_depth // 8))
+    sample_rows = [b"".join(samples(p) for p in row) for row in rows]
+    return png_file(len(rows[0]), len(rows), 6, sample_rows, extra_chunks, bit_depth)
 
 
 def indexed_png(rows, palette, alphas):
@@ -208,6 +211,49 @@ def valid_fixtures():
     }
 
 
+RED = (255, 0, 0)
+BLUE = (0, 0, 255)
+GREEN = (0, 255, 0)
+
+
+def solid_entry(width, height, colour, bits=32):
+    """A directory entry of one colour with its hot spot at the centre; up to 8 bits, the colour
+    is the palette's only one."""
+    rows = image(width, height, lambda x, y: 0 if bits <= 8 else colour)
+    data = dib(rows, bits, [colour], 1) if bits <= 8 else dib(rows, bits)
+    return width, height, (width // 2, height // 2), data
+
+
+def png_entry(side, data):
+    return side, side, (side // 2, side // 2), data
+
+
+def choice_fixtures():
+    """Directories without a best entry in the first place: for a 32 x 32 request the entry
+    drawn in red is the right one, blue and green are not."""
+    cut_bit_count = patched(solid_entry(32, 32, BLUE)[3], 14, "<H", 16)
+    return {
+        "choice-24-48.cur": cursor(solid_entry(24, 24, RED), solid_entry(48, 48, BLUE)),
+        "choice-48-24.cur": cursor(solid_entry(48, 48, BLUE), solid_entry(24, 24, RED)),
+        "choice-64-24.cur": cursor(solid_entry(64, 64, BLUE), solid_entry(24, 24, RED)),
+        "choice-64-48.cur": cursor(solid_entry(64, 64, BLUE), solid_entry(48, 48, RED)),
+        "choice-wide-over.cur": cursor(solid_entry(40, 8, BLUE), solid_entry(16, 16, RED)),
+        "choice-wide-fits.cur": cursor(solid_entry(32, 16, BLUE), solid_entry(24, 24, RED)),
+        "choice-depth.cur": cursor(solid_entry(32, 32, BLUE, 4), solid_entry(32, 32, RED, 32),
+                                   solid_entry(32, 32, GREEN, 24)),
+        "choice-same-depth.cur": cursor(solid_entry(32, 32, RED, 24),
+                                        solid_entry(32, 32, BLUE, 24)),
+        "choice-png-rgba.cur": cursor(solid_entry(32, 32, BLUE, 8),
+                                      png_entry(32, png(solid(32, RED)))),
+        "choice-png-palette.cur": cursor(
+            png_entry(32, indexed_png(solid(32, 0), [BLUE], [255])), solid_entry(32, 32, RED, 24)),
+        "choice-png-64bit.cur": cursor(solid_entry(32, 32, RED),
+                                       png_entry(32, png(solid(32, BLUE), bit_depth=16))),
+        "choice-broken-first.cur": cursor((32, 32, (16, 16), cut_bit_count),
+                                          solid_entry(32, 32, RED, 8)),
+    }
+
+
 def patched(data, offset, fmt, value):
     out = bytearray(data)
     struct.pack_into(fmt, out, offset, value)
@@ -285,15 +331,27 @@ def write(path, data):
     path.write_bytes(data)
 
 
+def write_fixtures(directory):
+    """Writes every fixture and removes the cursor files there that are no longer made."""
+    fixtures = {**valid_fixtures(), **choice_fixtures(), **hostile_fixtures()}
+    for stale in directory.glob("*.cur"):
+        if stale.name not in fixtures:
+            stale.unlink()
+    for name, data in fixtures.items():
+        write(directory / name, data)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--fixtures", action="store_true",
-                        help=f"also write the test fixtures to {FIXTURE_DIR.relative_to(CHECKOUT)}")
+    parser.add_argument("--cursor", type=Path, default=CURSOR_PATH, metavar="FILE",
+                        help=f"where to write the drag cursor ({CURSOR_PATH.relative_to(CHECKOUT)})")
+    parser.add_argument("--fixtures", type=Path, nargs="?", const=FIXTURE_DIR, metavar="DIR",
+                        help="also write the test fixtures, to DIR or to "
+                             f"{FIXTURE_DIR.relative_to(CHECKOUT)}")
     args = parser.parse_args()
-    write(CURSOR_PATH, drag_cursor())
+    write(args.cursor, drag_cursor())
     if args.fixtures:
-        for name, data in {**valid_fixtures(), **hostile_fixtures()}.items():
-            write(FIXTURE_DIR / name, data)
+        write_fixtures(args.fixtures)
 
 
 if __name__ == "__main__":

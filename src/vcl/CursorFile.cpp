@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
+#include <tuple>
 
 #ifdef Q_OS_UNIX
 #include <QScopeGuard>
@@ -38,24 +38,24 @@ constexpr quint32 UncompressedRgb = 0;
 constexpr int MaxImageSide = 256;
 constexpr QByteArrayView PngSignature("\x89PNG\r\n\x1a\n", 8);
 
-quint16 u16At(QByteArrayView bytes, qsizetype at)
+quint16 U16At(QByteArrayView bytes, qsizetype at)
 {
     return qFromLittleEndian<quint16>(bytes.data() + at);
 }
-quint32 u32At(QByteArrayView bytes, qsizetype at)
+quint32 U32At(QByteArrayView bytes, qsizetype at)
 {
     return qFromLittleEndian<quint32>(bytes.data() + at);
 }
-qint32 i32At(QByteArrayView bytes, qsizetype at)
+qint32 I32At(QByteArrayView bytes, qsizetype at)
 {
     return qFromLittleEndian<qint32>(bytes.data() + at);
 }
-quint32 u32BigEndianAt(QByteArrayView bytes, qsizetype at)
+quint32 U32BigEndianAt(QByteArrayView bytes, qsizetype at)
 {
     return qFromBigEndian<quint32>(bytes.data() + at);
 }
 
-template <typename T> void appendLittleEndian(QByteArray &out, T value)
+template <typename T> void AppendLittleEndian(QByteArray &out, T value)
 {
     const T stored = qToLittleEndian(value);
     out.append(reinterpret_cast<const char *>(&stored), sizeof stored);
@@ -70,47 +70,20 @@ struct DirectoryEntry {
     quint32 offset = 0;
 };
 
-int sideFromByte(char stored)
+int SideFromByte(char stored)
 {
     const int side = static_cast<quint8>(stored);
     return side == 0 ? MaxImageSide : side;
 }
 
-DirectoryEntry entryAt(QByteArrayView file, qsizetype at)
+DirectoryEntry EntryAt(QByteArrayView file, qsizetype at)
 {
-    return {QSize(sideFromByte(file[at]), sideFromByte(file[at + 1])),
-        QPoint(u16At(file, at + 4), u16At(file, at + 6)), u32At(file, at + 8),
-        u32At(file, at + 12)};
+    return {QSize(SideFromByte(file[at]), SideFromByte(file[at + 1])),
+        QPoint(U16At(file, at + 4), U16At(file, at + 6)), U32At(file, at + 8),
+        U32At(file, at + 12)};
 }
 
-// Lower is better: the exact size, then the smallest larger one, then the largest smaller one.
-std::pair<int, int> fitRank(const DirectoryEntry &entry, int preferredSize)
-{
-    const int side = std::max(entry.size.width(), entry.size.height());
-    if (side == preferredSize)
-        return {0, 0};
-    if (side > preferredSize)
-        return {1, side};
-    return {2, -side};
-}
-
-std::optional<DirectoryEntry> chooseEntry(QByteArrayView file, int preferredSize)
-{
-    if (file.size() < IconDirSize || u16At(file, 0) != 0 || u16At(file, 2) != CursorType)
-        return std::nullopt;
-    const int count = u16At(file, 4);
-    if (IconDirSize + count * IconDirEntrySize > file.size())
-        return std::nullopt;
-    std::optional<DirectoryEntry> best;
-    for (int i = 0; i < count; ++i) {
-        const DirectoryEntry entry = entryAt(file, IconDirSize + i * IconDirEntrySize);
-        if (!best || fitRank(entry, preferredSize) < fitRank(*best, preferredSize))
-            best = entry;
-    }
-    return best;
-}
-
-std::optional<QByteArrayView> imageBytes(QByteArrayView file, const DirectoryEntry &entry)
+std::optional<QByteArrayView> ImageBytes(QByteArrayView file, const DirectoryEntry &entry)
 {
     const quint64 end = quint64(entry.offset) + entry.byteCount;
     if (end > quint64(file.size()))
@@ -129,39 +102,39 @@ struct DibLayout {
     QByteArrayView andMask;
 };
 
-qsizetype rowBytes(int width, int bitCount)
+qsizetype RowBytes(int width, int bitCount)
 {
     return (qsizetype(width) * bitCount + 31) / 32 * 4;
 }
 
-bool isSupportedBitCount(int bitCount)
+bool IsSupportedBitCount(int bitCount)
 {
     return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
 }
 
-qsizetype fullPaletteEntries(int bitCount)
+qsizetype FullPaletteEntries(int bitCount)
 {
     return bitCount <= 8 ? qsizetype(1) << bitCount : 0;
 }
 
 // Only the plain BITMAPINFOHEADER layout is accepted; in particular a bit count of 0 would make
 // Qt take the entry's bit count, which in a cursor is the hot spot's y.
-std::optional<DibLayout> readDibLayout(QByteArrayView dib, QSize size)
+std::optional<DibLayout> ReadDibLayout(QByteArrayView dib, QSize size)
 {
-    if (dib.size() < InfoHeaderSize || u32At(dib, 0) != InfoHeaderSize)
+    if (dib.size() < InfoHeaderSize || U32At(dib, 0) != InfoHeaderSize)
         return std::nullopt;
-    const int bitCount = u16At(dib, 14);
-    const bool plainBitmap = i32At(dib, 4) == size.width() && i32At(dib, 8) == 2 * size.height()
-        && u16At(dib, 12) == 1 && u32At(dib, 16) == UncompressedRgb;
-    if (!plainBitmap || !isSupportedBitCount(bitCount))
+    const int bitCount = U16At(dib, 14);
+    const bool plainBitmap = I32At(dib, 4) == size.width() && I32At(dib, 8) == 2 * size.height()
+        && U16At(dib, 12) == 1 && U32At(dib, 16) == UncompressedRgb;
+    if (!plainBitmap || !IsSupportedBitCount(bitCount))
         return std::nullopt;
     // Above 8 bits a colour table is only an optional hint; we do not accept one.
-    const quint32 coloursUsed = u32At(dib, 32);
-    if (coloursUsed > quint32(fullPaletteEntries(bitCount)))
+    const quint32 coloursUsed = U32At(dib, 32);
+    if (coloursUsed > quint32(FullPaletteEntries(bitCount)))
         return std::nullopt;
-    const qsizetype paletteBytes = 4 * (coloursUsed ? coloursUsed : fullPaletteEntries(bitCount));
-    const qsizetype colourBytes = rowBytes(size.width(), bitCount) * size.height();
-    const qsizetype maskBytes = rowBytes(size.width(), 1) * size.height();
+    const qsizetype paletteBytes = 4 * (coloursUsed ? coloursUsed : FullPaletteEntries(bitCount));
+    const qsizetype colourBytes = RowBytes(size.width(), bitCount) * size.height();
+    const qsizetype maskBytes = RowBytes(size.width(), 1) * size.height();
     if (InfoHeaderSize + paletteBytes + colourBytes + maskBytes > dib.size())
         return std::nullopt;
     const QByteArrayView bitmaps = dib.sliced(InfoHeaderSize + paletteBytes);
@@ -171,7 +144,7 @@ std::optional<DibLayout> readDibLayout(QByteArrayView dib, QSize size)
 
 // 32-bit cursors from before alpha channels have alpha 0 throughout; Windows then lets the AND
 // mask alone decide, as for 24 bits.
-bool hasAlphaChannel(const DibLayout &layout)
+bool HasAlphaChannel(const DibLayout &layout)
 {
     if (layout.bitCount != 32)
         return false;
@@ -182,7 +155,7 @@ bool hasAlphaChannel(const DibLayout &layout)
     return false;
 }
 
-QByteArray withOpaqueAlpha(QByteArrayView bgra)
+QByteArray WithOpaqueAlpha(QByteArrayView bgra)
 {
     QByteArray opaque = bgra.toByteArray();
     for (qsizetype i = 3; i < opaque.size(); i += 4)
@@ -190,38 +163,38 @@ QByteArray withOpaqueAlpha(QByteArrayView bgra)
     return opaque;
 }
 
-void appendInfoHeader(QByteArray &icon, const DibLayout &layout)
+void AppendInfoHeader(QByteArray &icon, const DibLayout &layout)
 {
-    appendLittleEndian<quint32>(icon, InfoHeaderSize);
-    appendLittleEndian<qint32>(icon, layout.size.width());
-    appendLittleEndian<qint32>(icon, 2 * layout.size.height());
-    appendLittleEndian<quint16>(icon, 1); // planes
-    appendLittleEndian<quint16>(icon, layout.bitCount);
-    appendLittleEndian<quint32>(icon, UncompressedRgb);
+    AppendLittleEndian<quint32>(icon, InfoHeaderSize);
+    AppendLittleEndian<qint32>(icon, layout.size.width());
+    AppendLittleEndian<qint32>(icon, 2 * layout.size.height());
+    AppendLittleEndian<quint16>(icon, 1); // planes
+    AppendLittleEndian<quint16>(icon, layout.bitCount);
+    AppendLittleEndian<quint32>(icon, UncompressedRgb);
     // Image size, resolution, colours used (0: a full palette follows) and colours important.
     icon.append(5 * sizeof(quint32), '\0');
 }
 
 // An icon file with the one validated image, for Qt's ico reader. The palette is padded to its
 // full length so that every pixel value has a colour.
-QByteArray singleImageIcon(const DibLayout &layout, QByteArrayView colourBitmap)
+QByteArray SingleImageIcon(const DibLayout &layout, QByteArrayView colourBitmap)
 {
-    const qsizetype paletteBytes = 4 * fullPaletteEntries(layout.bitCount);
+    const qsizetype paletteBytes = 4 * FullPaletteEntries(layout.bitCount);
     const qsizetype imageSize
         = InfoHeaderSize + paletteBytes + colourBitmap.size() + layout.andMask.size();
     QByteArray icon;
     icon.reserve(IconDirSize + IconDirEntrySize + imageSize);
-    appendLittleEndian<quint16>(icon, 0);
-    appendLittleEndian<quint16>(icon, IconType);
-    appendLittleEndian<quint16>(icon, 1);
+    AppendLittleEndian<quint16>(icon, 0);
+    AppendLittleEndian<quint16>(icon, IconType);
+    AppendLittleEndian<quint16>(icon, 1);
     icon.append(char(layout.size.width() % MaxImageSide));
     icon.append(char(layout.size.height() % MaxImageSide));
     icon.append(2, '\0'); // colour count and reserved
-    appendLittleEndian<quint16>(icon, 1); // planes
-    appendLittleEndian<quint16>(icon, layout.bitCount);
-    appendLittleEndian<quint32>(icon, quint32(imageSize));
-    appendLittleEndian<quint32>(icon, quint32(IconDirSize + IconDirEntrySize));
-    appendInfoHeader(icon, layout);
+    AppendLittleEndian<quint16>(icon, 1); // planes
+    AppendLittleEndian<quint16>(icon, layout.bitCount);
+    AppendLittleEndian<quint32>(icon, quint32(imageSize));
+    AppendLittleEndian<quint32>(icon, quint32(IconDirSize + IconDirEntrySize));
+    AppendInfoHeader(icon, layout);
     icon.append(layout.palette);
     icon.append(paletteBytes - layout.palette.size(), '\0');
     icon.append(colourBitmap);
@@ -229,11 +202,11 @@ QByteArray singleImageIcon(const DibLayout &layout, QByteArrayView colourBitmap)
     return icon;
 }
 
-QImage andMaskImage(const DibLayout &layout)
+QImage AndMaskImage(const DibLayout &layout)
 {
     QImage mask(layout.size, QImage::Format_Mono);
     mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)}); // bit set: transparent
-    const qsizetype stride = rowBytes(layout.size.width(), 1);
+    const qsizetype stride = RowBytes(layout.size.width(), 1);
     const int height = layout.size.height();
     for (int row = 0; row < height; ++row)
         std::memcpy(mask.scanLine(height - 1 - row), layout.andMask.data() + row * stride, stride);
@@ -242,34 +215,68 @@ QImage andMaskImage(const DibLayout &layout)
 
 // Qt's ico reader applies the AND mask below 24 bits only; above, we apply it where the image has
 // no alpha channel of its own.
-QImage decodeDib(QByteArrayView dib, QSize size)
+QImage DecodeDib(QByteArrayView dib, QSize size)
 {
-    const std::optional<DibLayout> layout = readDibLayout(dib, size);
+    const std::optional<DibLayout> layout = ReadDibLayout(dib, size);
     if (!layout)
         return {};
-    const bool masksTrueColour = layout->bitCount >= 24 && !hasAlphaChannel(*layout);
+    const bool masksTrueColour = layout->bitCount >= 24 && !HasAlphaChannel(*layout);
     const QByteArray colourBitmap = layout->bitCount == 32 && masksTrueColour
-        ? withOpaqueAlpha(layout->colourBitmap)
+        ? WithOpaqueAlpha(layout->colourBitmap)
         : layout->colourBitmap.toByteArray();
-    QImage image = QImage::fromData(singleImageIcon(*layout, colourBitmap), "ico");
+    QImage image = QImage::fromData(SingleImageIcon(*layout, colourBitmap), "ico");
     if (masksTrueColour && image.size() == size)
-        image.setAlphaChannel(andMaskImage(*layout));
+        image.setAlphaChannel(AndMaskImage(*layout));
     return image;
 }
 
 // --- PNG images ----------------------------------------------------------------------------------
 
-bool hasPngHeaderOfSize(QByteArrayView png, QSize size)
+// The header's data, which must be the first chunk; empty when it is not there.
+QByteArrayView PngHeaderData(QByteArrayView png)
 {
     const qsizetype header = PngSignature.size();
-    return png.size() >= header + PngChunkOverhead + PngHeaderDataSize
-        && u32BigEndianAt(png, header) == PngHeaderDataSize
-        && png.sliced(header + 4, 4) == QByteArrayView("IHDR")
-        && u32BigEndianAt(png, header + 8) == quint32(size.width())
-        && u32BigEndianAt(png, header + 12) == quint32(size.height());
+    if (png.size() < header + PngChunkOverhead + PngHeaderDataSize
+        || U32BigEndianAt(png, header) != PngHeaderDataSize
+        || png.sliced(header + 4, 4) != QByteArrayView("IHDR"))
+        return {};
+    return png.sliced(header + 8, PngHeaderDataSize);
 }
 
-quint32 crc32(QByteArrayView bytes)
+bool HasPngHeaderOfSize(QByteArrayView png, QSize size)
+{
+    const QByteArrayView header = PngHeaderData(png);
+    return !header.isEmpty() && U32BigEndianAt(header, 0) == quint32(size.width())
+        && U32BigEndianAt(header, 4) == quint32(size.height());
+}
+
+// Bits per pixel as the header states them, at most 32; 0 without a header.
+int PngColourDepth(QByteArrayView png)
+{
+    const QByteArrayView header = PngHeaderData(png);
+    if (header.isEmpty())
+        return 0;
+    const int bitDepth = quint8(header[8]);
+    int channels = 0;
+    switch (quint8(header[9])) {
+    case 0: // grey
+    case 3: // palette
+        channels = 1;
+        break;
+    case 4: // grey and alpha
+        channels = 2;
+        break;
+    case 2: // RGB
+        channels = 3;
+        break;
+    case 6: // RGBA
+        channels = 4;
+        break;
+    }
+    return std::min(channels * bitDepth, 32);
+}
+
+quint32 Crc32(QByteArrayView bytes)
 {
     quint32 crc = 0xffffffff;
     for (const char byte : bytes) {
@@ -280,7 +287,7 @@ quint32 crc32(QByteArrayView bytes)
     return ~crc;
 }
 
-bool isCriticalChunk(QByteArrayView type)
+bool IsCriticalChunk(QByteArrayView type)
 {
     return (type[0] & 0x20) == 0;
 }
@@ -289,7 +296,7 @@ bool isCriticalChunk(QByteArrayView type)
 // profiles into buffers of their own, megabytes from a few bytes; a cursor needs none of them.
 // Empty unless the chunks up to IEND lie within the data, image data comes before IEND and the
 // kept chunks are intact: libpng would report those faults on stderr.
-QByteArray essentialPngChunks(QByteArrayView png)
+QByteArray EssentialPngChunks(QByteArrayView png)
 {
     QByteArray kept;
     kept.reserve(png.size());
@@ -297,13 +304,13 @@ QByteArray essentialPngChunks(QByteArrayView png)
     qsizetype at = PngSignature.size();
     bool hasImageData = false;
     while (png.size() - at >= PngChunkOverhead) {
-        const quint32 length = u32BigEndianAt(png, at);
+        const quint32 length = U32BigEndianAt(png, at);
         if (length > quint64(png.size() - at - PngChunkOverhead))
             return {};
         const QByteArrayView chunk = png.sliced(at, PngChunkOverhead + length);
         const QByteArrayView type = chunk.sliced(4, 4);
-        const bool needed = isCriticalChunk(type) || type == QByteArrayView("tRNS");
-        if (needed && crc32(chunk.sliced(4, 4 + length)) != u32BigEndianAt(chunk, 8 + length))
+        const bool needed = IsCriticalChunk(type) || type == QByteArrayView("tRNS");
+        if (needed && Crc32(chunk.sliced(4, 4 + length)) != U32BigEndianAt(chunk, 8 + length))
             return {};
         if (needed)
             kept.append(chunk);
@@ -315,24 +322,72 @@ QByteArray essentialPngChunks(QByteArrayView png)
     return {};
 }
 
-QImage decodePng(QByteArrayView png, QSize size)
+QImage DecodePng(QByteArrayView png, QSize size)
 {
-    if (!hasPngHeaderOfSize(png, size))
+    if (!HasPngHeaderOfSize(png, size))
         return {};
-    const QByteArray chunks = essentialPngChunks(png);
+    const QByteArray chunks = EssentialPngChunks(png);
     if (chunks.isEmpty())
         return {};
     return QImage::fromData(chunks, "png");
 }
 
-QPoint clampedInto(QPoint point, QSize size)
+// --- The choice of entry ------------------------------------------------------------------------
+
+// The colour depth of an entry's image as its header states it; 0 when the image lies outside the
+// file or its header is not one we decode, so that any readable image of the same size wins.
+int ColourDepth(QByteArrayView file, const DirectoryEntry &entry)
+{
+    const std::optional<QByteArrayView> image = ImageBytes(file, entry);
+    if (!image)
+        return 0;
+    if (image->startsWith(PngSignature))
+        return PngColourDepth(*image);
+    if (image->size() < InfoHeaderSize)
+        return 0;
+    const int bitCount = U16At(*image, 14);
+    return IsSupportedBitCount(bitCount) ? bitCount : 0;
+}
+
+// Lower is better. An image fits when neither side is larger than the requested size; the largest
+// fitting image wins, and when none fits the smallest. Sizes compare by area, so that images of
+// equal area count as the same size; among those the deepest colour wins.
+std::tuple<bool, int, int> FitRank(QSize size, int depth, int preferredSize)
+{
+    const bool fits = size.width() <= preferredSize && size.height() <= preferredSize;
+    const int area = size.width() * size.height();
+    return {!fits, fits ? -area : area, -depth};
+}
+
+// Of equally good entries the first listed.
+std::optional<DirectoryEntry> ChooseEntry(QByteArrayView file, int preferredSize)
+{
+    if (file.size() < IconDirSize || U16At(file, 0) != 0 || U16At(file, 2) != CursorType)
+        return std::nullopt;
+    const int count = U16At(file, 4);
+    if (IconDirSize + count * IconDirEntrySize > file.size())
+        return std::nullopt;
+    std::optional<DirectoryEntry> best;
+    std::tuple<bool, int, int> bestRank;
+    for (int i = 0; i < count; ++i) {
+        const DirectoryEntry entry = EntryAt(file, IconDirSize + i * IconDirEntrySize);
+        const auto rank = FitRank(entry.size, ColourDepth(file, entry), preferredSize);
+        if (!best || rank < bestRank) {
+            best = entry;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+QPoint ClampedInto(QPoint point, QSize size)
 {
     return {std::min(point.x(), size.width() - 1), std::min(point.y(), size.height() - 1)};
 }
 
 #ifdef Q_OS_UNIX
 // Up to expectedSize bytes; fewer if the file has shrunk since it was measured.
-std::optional<QByteArray> readUpTo(int fd, qsizetype expectedSize)
+std::optional<QByteArray> ReadUpTo(int fd, qsizetype expectedSize)
 {
     QByteArray bytes(expectedSize, Qt::Uninitialized);
     qsizetype filled = 0;
@@ -366,7 +421,7 @@ std::optional<QByteArray> ReadCursorFile(const QString &fileName)
     struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxCursorFileSize)
         return std::nullopt;
-    return readUpTo(fd, qsizetype(info.st_size));
+    return ReadUpTo(fd, qsizetype(info.st_size));
 }
 #else
 std::optional<QByteArray> ReadCursorFile(const QString &fileName)
@@ -383,18 +438,18 @@ std::optional<QByteArray> ReadCursorFile(const QString &fileName)
 
 std::optional<DecodedCursor> DecodeCursor(QByteArrayView bytes, int preferredSize)
 {
-    const std::optional<DirectoryEntry> entry = chooseEntry(bytes, preferredSize);
+    const std::optional<DirectoryEntry> entry = ChooseEntry(bytes, preferredSize);
     if (!entry)
         return std::nullopt;
-    const std::optional<QByteArrayView> data = imageBytes(bytes, *entry);
+    const std::optional<QByteArrayView> data = ImageBytes(bytes, *entry);
     if (!data)
         return std::nullopt;
-    const QImage image = data->startsWith(PngSignature) ? decodePng(*data, entry->size)
-                                                        : decodeDib(*data, entry->size);
+    const QImage image = data->startsWith(PngSignature) ? DecodePng(*data, entry->size)
+                                                        : DecodeDib(*data, entry->size);
     // Our checks already pin the size; this keeps the promise whatever Qt's readers make of it.
     if (image.size() != entry->size)
         return std::nullopt;
-    return DecodedCursor {image, clampedInto(entry->hotSpot, image.size())};
+    return DecodedCursor {image, ClampedInto(entry->hotSpot, image.size())};
 }
 
 std::optional<QCursor> LoadCursorFromFile(const QString &fileName)

@@ -27,9 +27,10 @@ inline constexpr qint64 MaxCursorFileSize = 1024 * 1024;
 // directory, a FIFO, a device, an unreadable file or one larger than the limit. Never blocks.
 std::optional<QByteArray> ReadCursorFile(const QString &fileName);
 
-// Parses the cursor directory, picks the entry that suits preferredSize (the exact size, else the
-// smallest larger, else the largest) and decodes its image, a DIB or a PNG. nullopt for anything
-// that is not a well-formed cursor image.
+// Parses the cursor directory, picks the entry that suits a preferredSize square (the largest image
+// with neither side larger, else the smallest larger one; of equal sizes the deepest colour up to
+// 32 bits, then the first listed) and decodes its image, a DIB or a PNG. nullopt for anything that
+// is not a well-formed cursor image.
 std::optional<DecodedCursor> DecodeCursor(QByteArrayView bytes, int preferredSize);
 
 // The cursor in fileName, or nullopt when it cannot be loaded: the caller then shows the default

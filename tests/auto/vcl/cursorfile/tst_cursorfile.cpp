@@ -233,33 +233,61 @@ void tst_CursorFile::decode()
 
 void tst_CursorFile::entryChoice_data()
 {
+    QTest::addColumn<QString>("fixture");
     QTest::addColumn<int>("preferredSize");
-    QTest::addColumn<int>("side");
+    QTest::addColumn<QSize>("size");
     QTest::addColumn<QRgb>("colour");
 
     // The directory lists 48 (blue), 16 (red), 256 (yellow PNG) and 32 (green), in that order.
-    QTest::newRow("exact 16") << 16 << 16 << QRgb(0xffff0000);
-    QTest::newRow("exact 32, listed last") << 32 << 32 << QRgb(0xff00ff00);
-    QTest::newRow("exact 48, listed first") << 48 << 48 << QRgb(0xff0000ff);
-    QTest::newRow("exact 256, stored as 0") << 256 << 256 << QRgb(0xffffff00);
-    QTest::newRow("smaller than all: smallest") << 1 << 16 << QRgb(0xffff0000);
-    QTest::newRow("between 16 and 32: next larger") << 20 << 32 << QRgb(0xff00ff00);
-    QTest::newRow("between 48 and 256: next larger") << 49 << 256 << QRgb(0xffffff00);
-    QTest::newRow("larger than all: largest") << 1000 << 256 << QRgb(0xffffff00);
+    const QString multi = QStringLiteral("multi-size.cur");
+    const QRgb blue = 0xff0000ff;
+    const QRgb red = 0xffff0000;
+    QTest::newRow("exact 16") << multi << 16 << QSize(16, 16) << red;
+    QTest::newRow("exact 32, listed last") << multi << 32 << QSize(32, 32) << QRgb(0xff00ff00);
+    QTest::newRow("exact 48, listed first") << multi << 48 << QSize(48, 48) << blue;
+    QTest::newRow("exact 256, stored as 0") << multi << 256 << QSize(256, 256) << QRgb(0xffffff00);
+    QTest::newRow("smaller than all: smallest") << multi << 1 << QSize(16, 16) << red;
+    QTest::newRow("between 16 and 32: next smaller") << multi << 20 << QSize(16, 16) << red;
+    QTest::newRow("between 48 and 256: next smaller") << multi << 49 << QSize(48, 48) << blue;
+    QTest::newRow("larger than all: largest")
+        << multi << 1000 << QSize(256, 256) << QRgb(0xffffff00);
+
+    // Each directory has its one right entry for 32 x 32 in red.
+    QTest::newRow("24 then 48: the smaller") << "choice-24-48.cur" << 32 << QSize(24, 24) << red;
+    QTest::newRow("48 then 24: the smaller") << "choice-48-24.cur" << 32 << QSize(24, 24) << red;
+    QTest::newRow("64 then 24: the smaller") << "choice-64-24.cur" << 32 << QSize(24, 24) << red;
+    QTest::newRow("64 then 48: the smallest larger")
+        << "choice-64-48.cur" << 32 << QSize(48, 48) << red;
+    QTest::newRow("40 x 8 does not fit: 16 x 16")
+        << "choice-wide-over.cur" << 32 << QSize(16, 16) << red;
+    QTest::newRow("both fit: 24 x 24 has the larger area")
+        << "choice-wide-fits.cur" << 32 << QSize(24, 24) << red;
+    QTest::newRow("4, 32 and 24 bits: the 32") << "choice-depth.cur" << 32 << QSize(32, 32) << red;
+    QTest::newRow("same depth: the first listed")
+        << "choice-same-depth.cur" << 32 << QSize(32, 32) << red;
+    QTest::newRow("RGBA PNG over 8 bits") << "choice-png-rgba.cur" << 32 << QSize(32, 32) << red;
+    QTest::newRow("24 bits over a palette PNG")
+        << "choice-png-palette.cur" << 32 << QSize(32, 32) << red;
+    QTest::newRow("64-bit PNG counts as 32 bits: the first listed")
+        << "choice-png-64bit.cur" << 32 << QSize(32, 32) << red;
+    QTest::newRow("an image we cannot read counts as no depth")
+        << "choice-broken-first.cur" << 32 << QSize(32, 32) << red;
 }
 
 void tst_CursorFile::entryChoice()
 {
+    QFETCH(QString, fixture);
     QFETCH(int, preferredSize);
-    QFETCH(int, side);
+    QFETCH(QSize, size);
     QFETCH(QRgb, colour);
 
     const std::optional<DecodedCursor> cursor
-        = DecodeCursor(contentsOf(fixturePath("multi-size.cur")), preferredSize);
+        = DecodeCursor(contentsOf(fixturePath(fixture)), preferredSize);
     QVERIFY(cursor);
-    QCOMPARE(cursor->image.size(), QSize(side, side));
-    QCOMPARE(cursor->hotSpot, QPoint(side / 2, side / 2));
-    QCOMPARE(cursor->image.pixelColor(side - 1, side - 1), QColor::fromRgba(colour));
+    QCOMPARE(cursor->image.size(), size);
+    QCOMPARE(cursor->hotSpot, QPoint(size.width() / 2, size.height() / 2));
+    QCOMPARE(
+        cursor->image.pixelColor(size.width() - 1, size.height() - 1), QColor::fromRgba(colour));
 }
 
 void tst_CursorFile::everyTruncationIsRejected()
