@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QRegularExpression>
 
 #include <array>
 
@@ -83,12 +84,17 @@ std::optional<TColor> ColorFromString(const QString &text)
         if (text == QLatin1String(named.name))
             return TColor {static_cast<std::int32_t>(named.value)};
     }
-    bool ok = false;
-    const qint64 number
-        = text.startsWith(u'$') ? text.mid(1).toLongLong(&ok, 16) : text.toLongLong(&ok, 10);
-    if (!ok || number < INT32_MIN || number > qint64(UINT32_MAX))
+    // Qt's conversions also take white space, a plus sign, and a sign or "0x" after the "$".
+    static const QRegularExpression number(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+|\\$[0-9A-Fa-f]{1,8}")));
+    if (!number.match(text).hasMatch())
         return std::nullopt;
-    return TColor {static_cast<std::int32_t>(static_cast<std::uint32_t>(number))};
+    bool ok = false;
+    const qint64 value
+        = text.startsWith(u'$') ? text.mid(1).toLongLong(&ok, 16) : text.toLongLong(&ok, 10);
+    if (!ok || value < INT32_MIN || value > qint64(UINT32_MAX))
+        return std::nullopt;
+    return TColor {static_cast<std::int32_t>(static_cast<std::uint32_t>(value))};
 }
 
 } // namespace Vcl
