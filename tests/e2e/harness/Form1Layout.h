@@ -15,6 +15,8 @@ inline constexpr QPoint boxClientOrigin(2, 2);
 inline constexpr QSize boxClientSize(330, 188);
 inline constexpr QRect picture(64, 20, 153, 139);
 inline constexpr QRect panel(22, 48, 115, 57);
+// How wide a scroll bar is, whether one shows or not: the edges the visible area gets when it does.
+inline constexpr int barExtent = 14;
 // The panel's fill lies inside its one-pixel raised bevel.
 inline constexpr int panelBevel = 1;
 inline constexpr QRgb panelFill = qRgb(170, 214, 160);

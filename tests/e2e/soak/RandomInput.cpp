@@ -10,8 +10,7 @@ namespace {
 // not.
 constexpr int pressableButtons[]
     = {LeftButton, MiddleButton, RightButton, BackButton, ForwardButton};
-// How wide a scroll bar is, whether one shows or not: the edges the visible area gets when it does.
-constexpr int barExtent = 14;
+using Form1Layout::barExtent;
 // How far the box's client area lies inside the window's.
 constexpr QPoint boxOrigin = Form1Layout::boxClientOrigin;
 

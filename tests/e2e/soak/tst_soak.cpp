@@ -26,7 +26,7 @@ constexpr qint64 allowedGrowthKiB = 1024;
 constexpr bool programSanitized = E2E_PROGRAM_SANITIZED;
 constexpr quint32 sequence = 20240601;
 
-constexpr int barExtent = 14;
+using Form1Layout::barExtent;
 constexpr QSize fillSize
     = Form1Layout::panel.size() - QSize(2 * Form1Layout::panelBevel, 2 * Form1Layout::panelBevel);
 constexpr QPoint homeFill
