@@ -2,6 +2,7 @@
 // application object, a drag of the panel and of the picture and a scroll by the horizontal bar,
 // all through real mouse events on the window, then the close and the orderly end. Exits with 1
 // when the program does not behave as expected, so that a run that took a wrong path fails too.
+#include "FormInput.h"
 #include "Unit1.h"
 
 #include "vcl/Application.h"
@@ -29,28 +30,17 @@ void Expect(bool condition, const char *what)
     std::fprintf(stderr, "lifetime: expected %s\n", what);
 }
 
-QWindow *Window()
-{
-    return Form1->Handle()->windowHandle();
-}
-
-// A point of the scroll box's visible client area in window coordinates.
-QPoint ToWindow(QPoint clientPos)
-{
-    return Form1->ScrollBox1->ClientWidget()->mapTo(Form1->Handle(), clientPos);
-}
-
 // Presses the left button at (x, y) of the control's client area, moves the pointer by `travel`
 // in a few steps and releases it there.
 void Drag(const TControl *control, QPoint grab, QPoint travel)
 {
-    const QPoint start(control->Left() + grab.x(), control->Top() + grab.y());
-    QTest::mousePress(Window(), Qt::LeftButton, {}, ToWindow(start));
+    const QPoint start = FormInput::at(control, grab.x(), grab.y());
+    FormInput::press(*Form1, Qt::LeftButton, start);
     Expect(Screen->Cursor() == DragCursor, "the drag cursor while dragging");
     constexpr int steps = 4;
     for (int step = 1; step <= steps; ++step)
-        QTest::mouseMove(Window(), ToWindow(start + travel * step / steps));
-    QTest::mouseRelease(Window(), Qt::LeftButton, {}, ToWindow(start + travel));
+        FormInput::move(*Form1, start + travel * step / steps);
+    FormInput::release(*Form1, Qt::LeftButton, start + travel);
     Expect(Screen->Cursor() == crDefault, "the default cursor after the release");
 }
 
@@ -67,8 +57,8 @@ void ScrollRightByTheBar()
     QScrollBar *bar = Form1->ScrollBox1->HorzScrollBar()->Bar();
     const QPoint arrow = bar->mapTo(Form1->Handle(), QPoint(bar->width() - 3, bar->height() / 2));
     const int imageLeft = Form1->Image1->Left();
-    QTest::mousePress(Window(), Qt::LeftButton, {}, arrow);
-    QTest::mouseRelease(Window(), Qt::LeftButton, {}, arrow);
+    QTest::mousePress(FormInput::window(*Form1), Qt::LeftButton, {}, arrow);
+    QTest::mouseRelease(FormInput::window(*Form1), Qt::LeftButton, {}, arrow);
     const int position = Form1->ScrollBox1->HorzScrollBar()->Position();
     Expect(position > 0, "the view scrolled by the horizontal bar");
     Expect(Form1->Image1->Left() == imageLeft - position, "the picture moved with the view");

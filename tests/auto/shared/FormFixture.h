@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FormInput.h"
 #include "Unit1.h"
 
 #include "vcl/LayoutReader.h"
@@ -35,21 +36,17 @@ public:
         Vcl::SetCaptureControl(nullptr);
     }
 
-    QWindow *Window() const { return form->Handle()->windowHandle(); }
-    // A point of the scroll box's visible client area in window coordinates.
-    QPoint ToWindow(QPoint clientPos) const
-    {
-        return form->ScrollBox1->ClientWidget()->mapTo(form->Handle(), clientPos);
-    }
+    QWindow *Window() const { return FormInput::window(*form); }
+    QPoint ToWindow(QPoint clientPos) const { return FormInput::toWindow(*form, clientPos); }
     void Press(Qt::MouseButton button, QPoint clientPos)
     {
-        QTest::mousePress(Window(), button, {}, ToWindow(clientPos));
+        FormInput::press(*form, button, clientPos);
     }
     void Release(Qt::MouseButton button, QPoint clientPos)
     {
-        QTest::mouseRelease(Window(), button, {}, ToWindow(clientPos));
+        FormInput::release(*form, button, clientPos);
     }
-    void Move(QPoint clientPos) { QTest::mouseMove(Window(), ToWindow(clientPos)); }
+    void Move(QPoint clientPos) { FormInput::move(*form, clientPos); }
     void DoubleClick(QPoint clientPos)
     {
         QTest::mouseDClick(Window(), Qt::LeftButton, {}, ToWindow(clientPos));
@@ -72,10 +69,9 @@ public:
         return bar->style()->subControlRect(
             QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
     }
-    // The point of a control at (x, y) of its own client area.
     static QPoint At(const Vcl::TControl *control, int x, int y)
     {
-        return QPoint(control->Left() + x, control->Top() + y);
+        return FormInput::at(control, x, y);
     }
 
     // How often the scroll box was asked to paint at once.
