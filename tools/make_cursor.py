@@ -231,7 +231,7 @@ def png_entry(side, data):
 def choice_fixtures():
     """Directories without a best entry in the first place: for a 32 x 32 request the entry
     drawn in red is the right one, blue and green are not."""
-    cut_bit_count = patched(solid_entry(32, 32, BLUE)[3], 14, "<H", 16)
+    cut_bit_count = patched(solid_entry(32, 32, BLUE)[3], DIB_BIT_COUNT - DIB, "<H", 16)
     return {
         "choice-24-48.cur": cursor(solid_entry(24, 24, RED), solid_entry(48, 48, BLUE)),
         "choice-48-24.cur": cursor(solid_entry(48, 48, BLUE), solid_entry(24, 24, RED)),
@@ -344,7 +344,8 @@ def write_fixtures(directory):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cursor", type=Path, default=CURSOR_PATH, metavar="FILE",
-                        help=f"where to write the drag cursor ({CURSOR_PATH.relative_to(CHECKOUT)})")
+                        help="where to write the drag cursor "
+                             f"({CURSOR_PATH.relative_to(CHECKOUT)})")
     parser.add_argument("--fixtures", type=Path, nargs="?", const=FIXTURE_DIR, metavar="DIR",
                         help="also write the test fixtures, to DIR or to "
                              f"{FIXTURE_DIR.relative_to(CHECKOUT)}")
