@@ -1,10 +1,8 @@
 #include "Form.h"
 
+#include "FormPlacement.h"
+
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QTimer>
-#include <QWindow>
 
 namespace Vcl {
 
@@ -25,6 +23,7 @@ TForm::TForm(QObject *owner)
     , m_font(new TFont(this))
     , m_horz(new TControlScrollBar(Qt::Horizontal, this))
     , m_vert(new TControlScrollBar(Qt::Vertical, this))
+    , m_placement(new FormPlacement(Handle()))
 {
     connect(m_font, &TFont::Changed, this, &TForm::ApplyFont);
     Handle()->setAttribute(Qt::WA_QuitOnClose, false);
@@ -96,69 +95,13 @@ void TForm::DoCreate()
 
 void TForm::Show()
 {
-    if (!m_placed)
-        PlaceAtFirstShowing();
+    m_placement->BeforeShow(m_position);
     Handle()->show();
 }
 
 void TForm::Close()
 {
     Handle()->close();
-}
-
-QPoint TForm::CentredFramePosition(QRect screen, QRect virtualDesktop, QSize frameSize)
-{
-    // Division truncates toward zero, also for a frame larger than the screen.
-    const int left = screen.x() + (screen.width() - frameSize.width()) / 2;
-    const int top = screen.y() + (screen.height() - frameSize.height()) / 2;
-    return QPoint(qMax(left, virtualDesktop.left()), qMax(top, virtualDesktop.top()));
-}
-
-void TForm::PlaceAtFirstShowing()
-{
-    m_placed = true;
-    m_centring = m_position == poMainFormCenter || m_position == poScreenCenter;
-    if (!m_centring)
-        return;
-    Centre();
-    // Mapping is over well within this; from then on the window stays where the user puts it.
-    QTimer::singleShot(CentringGrace, this, [this] { m_centring = false; });
-}
-
-void TForm::Centre()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QWindow *window = Handle()->windowHandle();
-    m_centredMargins = window ? window->frameMargins() : QMargins();
-    const QSize frame = Handle()->size().grownBy(m_centredMargins);
-    const QPoint position
-        = CentredFramePosition(screen->geometry(), screen->virtualGeometry(), frame);
-    // The client area goes inside the frame; Qt keeps it there (static gravity on X11).
-    m_centredClient
-        = QPoint(position.x() + m_centredMargins.left(), position.y() + m_centredMargins.top());
-    m_centredSize = Handle()->size();
-    Handle()->setGeometry(QRect(m_centredClient, m_centredSize));
-    SyncBoundsFromWindow();
-}
-
-void TForm::CentreOnceFrameKnown()
-{
-    // A window manager may report the frame late and in steps, and may place a new window by its
-    // own policy when it maps it: while the window is being mapped, put it back where it belongs.
-    const QWindow *window = Handle()->windowHandle();
-    if (!m_centring || !window)
-        return;
-    // A resize is the user's (or the window manager's) word on the window: placement is over, and
-    // frame margins reported while a resize is under way are not to be trusted.
-    if (Handle()->size() != m_centredSize) {
-        m_centring = false;
-        return;
-    }
-    if (window->frameMargins() != m_centredMargins
-        || Handle()->geometry().topLeft() != m_centredClient)
-        Centre();
 }
 
 bool TForm::HandleWindowEvent(ControlWidget *widget, QEvent *event)
@@ -170,14 +113,6 @@ bool TForm::HandleWindowEvent(ControlWidget *widget, QEvent *event)
     case QEvent::Move:
     case QEvent::Resize:
         SyncBoundsFromWindow();
-        CentreOnceFrameKnown();
-        break;
-    case QEvent::Paint:
-    case QEvent::WindowActivate:
-        // The frame may become known without the window moving; look again once the event
-        // is done, never while painting.
-        if (m_centring)
-            QMetaObject::invokeMethod(this, &TForm::CentreOnceFrameKnown, Qt::QueuedConnection);
         break;
     default:
         break;

@@ -5,9 +5,9 @@
 #include "Font.h"
 #include "WinControl.h"
 
-#include <QMargins>
-
 namespace Vcl {
+
+class FormPlacement;
 
 // A top-level window. Its layout is applied when it is created; OnCreate runs after that.
 class TForm : public TWinControl {
@@ -63,9 +63,6 @@ public:
     // Shows the window; the first showing places it as Position asks.
     void Show();
     void Close();
-    // Where the first showing puts the outer frame: centred on the primary screen, never above or
-    // left of the virtual desktop.
-    static QPoint CentredFramePosition(QRect screen, QRect virtualDesktop, QSize frameSize);
 
 signals:
     // The user or the program closed the window.
@@ -78,27 +75,18 @@ protected:
 
 private:
     void ApplyFont();
-    void PlaceAtFirstShowing();
-    void Centre();
-    void CentreOnceFrameKnown();
     void SyncBoundsFromWindow();
-
-    static constexpr int CentringGrace = 1000; // milliseconds
 
     TFont *m_font;
     TControlScrollBar *m_horz;
     TControlScrollBar *m_vert;
+    FormPlacement *m_placement;
     TColor m_color = clBtnFace;
     TBorderIcons m_borderIcons = TBorderIcons(biSystemMenu | biMinimize | biMaximize);
     TPosition m_position = poDesigned;
     bool m_scaled = true;
     bool m_oldCreateOrder = false;
     bool m_autoScroll = false;
-    bool m_placed = false;
-    bool m_centring = false;
-    QMargins m_centredMargins;
-    QPoint m_centredClient;
-    QSize m_centredSize;
     bool m_syncing = false;
     int m_pixelsPerInch = 96;
     int m_textHeight = 13;
