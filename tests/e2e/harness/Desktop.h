@@ -4,13 +4,17 @@
 #include "XDisplay.h"
 #include "XvfbServer.h"
 
+#include <QSize>
+
 #include <memory>
+#include <optional>
 
 namespace E2e {
 
 struct DesktopOptions {
     int dotsPerInch = 96;
-    bool windowManager = false;
+    QSize screenSize {1024, 768};
+    std::optional<WindowManagerKind> windowManager;
 };
 
 // A private X server with the harness's connection to it and, if asked for, a window manager.

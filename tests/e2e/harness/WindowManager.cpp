@@ -12,7 +12,7 @@ namespace E2e {
 namespace {
 
 // One desktop, no screen margins, no animation.
-constexpr char config[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+constexpr char openboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <placement><policy>Smart</policy></placement>
   <theme><name>Clearlooks</name><animateIconify>no</animateIconify></theme>
@@ -20,6 +20,61 @@ constexpr char config[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
 </openbox_config>
 )";
+
+// No task bar: it would take room from the small screens.
+constexpr char iceWMConfig[] = R"(ShowTaskBar=0
+WorkspaceNames=" 1 "
+)";
+
+// Windows placed without asking the user where; the one font Xvfb is sure to have.
+constexpr char twmConfig[] = R"(RandomPlacement
+NoGrabServer
+TitleFont "fixed"
+ResizeFont "fixed"
+MenuFont "fixed"
+IconFont "fixed"
+IconManagerFont "fixed"
+)";
+
+struct ManagerEntry {
+    WindowManagerKind kind;
+    const char *name;
+    const char *program;
+    // The configuration file, relative to the manager's own home, and its content; none if empty.
+    const char *configFile;
+    const char *config;
+    // Arguments; "%config" stands for the configuration file's path.
+    QStringList arguments;
+    bool wantsBus;
+};
+
+const QList<ManagerEntry> &managers()
+{
+    static const QList<ManagerEntry> table {
+        {WindowManagerKind::Openbox, "openbox", "openbox", "rc.xml", openboxConfig,
+            {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
+                QStringLiteral("%config")},
+            false},
+        {WindowManagerKind::Xfwm4, "xfwm4", "xfwm4", "", "", {QStringLiteral("--compositor=off")},
+            true},
+        {WindowManagerKind::IceWM, "icewm", "icewm", "preferences", iceWMConfig,
+            {QStringLiteral("--config"), QStringLiteral("%config")}, false},
+        {WindowManagerKind::Metacity, "metacity", "metacity", "", "",
+            {QStringLiteral("--sm-disable"), QStringLiteral("--no-composite")}, true},
+        {WindowManagerKind::Twm, "twm", "twm", "twmrc", twmConfig,
+            {QStringLiteral("-f"), QStringLiteral("%config")}, false},
+    };
+    return table;
+}
+
+const ManagerEntry &entry(WindowManagerKind kind)
+{
+    for (const ManagerEntry &manager : managers()) {
+        if (manager.kind == kind)
+            return manager;
+    }
+    Q_UNREACHABLE();
+}
 
 bool writeFile(const QString &path, const QByteArray &content)
 {
@@ -29,43 +84,86 @@ bool writeFile(const QString &path, const QByteArray &content)
 
 } // namespace
 
-std::unique_ptr<WindowManager> WindowManager::start(
-    const QString &displayName, XDisplay &display, QString *error)
+QString WindowManager::name(WindowManagerKind kind)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    return QString::fromLatin1(entry(kind).name);
+}
+
+bool WindowManager::startBus(QProcessEnvironment &environment, QString *error)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (program.isEmpty()) {
-        *error = QStringLiteral("openbox is not installed");
+        *error = QStringLiteral("dbus-daemon is not installed");
+        return false;
+    }
+    // The bus prints its address once it accepts connections.
+    m_bus.setProcessEnvironment(environment);
+    m_bus.setStandardErrorFile(m_home.filePath(QStringLiteral("dbus.log")));
+    endWithParent(m_bus);
+    m_bus.start(program,
+        {QStringLiteral("--session"), QStringLiteral("--nofork"),
+            QStringLiteral("--print-address=1")});
+    QByteArray address;
+    while (!address.contains('\n') && m_bus.waitForReadyRead(10000))
+        address += m_bus.readAllStandardOutput();
+    if (!address.contains('\n')) {
+        *error = QStringLiteral("the D-Bus session bus did not start");
+        return false;
+    }
+    environment.insert(
+        QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLocal8Bit(address.trimmed()));
+    return true;
+}
+
+std::unique_ptr<WindowManager> WindowManager::start(
+    WindowManagerKind kind, const QString &displayName, XDisplay &display, QString *error)
+{
+    const ManagerEntry &manager = entry(kind);
+    const QString name = QString::fromLatin1(manager.name);
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(manager.program));
+    if (program.isEmpty()) {
+        *error = QStringLiteral("%1 is not installed").arg(name);
         return nullptr;
     }
-    std::unique_ptr<WindowManager> manager(new WindowManager);
-    const QString configPath = manager->m_home.filePath(QStringLiteral("rc.xml"));
-    if (!manager->m_home.isValid() || !writeFile(configPath, config)) {
-        *error = QStringLiteral("cannot write the openbox configuration");
+    std::unique_ptr<WindowManager> result(new WindowManager);
+    QTemporaryDir &home = result->m_home;
+    const QString configPath = home.filePath(QString::fromLatin1(manager.configFile));
+    if (!home.isValid() || (*manager.configFile && !writeFile(configPath, manager.config))) {
+        *error = QStringLiteral("cannot write the %1 configuration").arg(name);
         return nullptr;
     }
     // Its own home, so that it reads and writes nothing of the user's.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    environment.remove(QStringLiteral("SESSION_MANAGER"));
     environment.insert(QStringLiteral("DISPLAY"), displayName);
-    environment.insert(QStringLiteral("HOME"), manager->m_home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), manager->m_home.path());
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), manager->m_home.path());
-    manager->m_process.setProcessEnvironment(environment);
-    const QString logPath = manager->m_home.filePath(QStringLiteral("openbox.log"));
-    manager->m_process.setStandardOutputFile(logPath);
-    manager->m_process.setStandardErrorFile(logPath, QIODevice::Append);
-    endWithParent(manager->m_process);
-    manager->m_process.start(
-        program, {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), configPath});
-    if (!manager->m_process.waitForStarted(10000) || !display.probeWindowManager(10s)) {
-        *error = QStringLiteral("openbox did not start: %1").arg(readLog(logPath));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    if (manager.wantsBus && !result->startBus(environment, error))
+        return nullptr;
+    QStringList arguments = manager.arguments;
+    arguments.replaceInStrings(QStringLiteral("%config"), configPath);
+    QProcess &process = result->m_process;
+    process.setProcessEnvironment(environment);
+    const QString logPath = home.filePath(name + QStringLiteral(".log"));
+    process.setStandardOutputFile(logPath);
+    process.setStandardErrorFile(logPath, QIODevice::Append);
+    endWithParent(process);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000) || !display.probeWindowManager(10s)) {
+        *error = QStringLiteral("%1 did not start: %2").arg(name, readLog(logPath));
         return nullptr;
     }
-    return manager;
+    return result;
 }
 
 WindowManager::~WindowManager()
 {
     stopProcess(m_process);
+    stopProcess(m_bus);
 }
 
 } // namespace E2e

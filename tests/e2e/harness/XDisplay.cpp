@@ -10,6 +10,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <optional>
+
 #include <poll.h>
 
 namespace E2e {
@@ -44,6 +46,27 @@ Property readProperty(Display *display, Window window, Atom property)
         == Success)
         result.data.reset(data);
     return result;
+}
+
+// A window's place in the tree; nothing once the window is gone.
+struct Tree {
+    Window root = None;
+    Window parent = None;
+    QList<WindowId> children;
+};
+
+std::optional<Tree> queryTree(Display *display, Window window)
+{
+    Tree tree;
+    Window *list = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &tree.root, &tree.parent, &list, &count))
+        return std::nullopt;
+    if (list) {
+        tree.children = QList<WindowId>(list, list + count);
+        XFree(list);
+    }
+    return tree;
 }
 
 } // namespace
@@ -100,15 +123,8 @@ unsigned long XDisplay::atom(const char *name) const
 
 QList<WindowId> XDisplay::children(WindowId window) const
 {
-    Window rootReturn = 0, parent = 0;
-    Window *list = nullptr;
-    unsigned int count = 0;
-    QList<WindowId> result;
-    if (XQueryTree(m_display, window, &rootReturn, &parent, &list, &count)) {
-        result = QList<WindowId>(list, list + count);
-        XFree(list);
-    }
-    return result;
+    const std::optional<Tree> tree = queryTree(m_display, window);
+    return tree ? tree->children : QList<WindowId>();
 }
 
 QList<WindowId> XDisplay::findWindowsByTitle(const QString &title) const
@@ -140,11 +156,33 @@ QList<WindowId> XDisplay::viewableWindowsOfProcess(qint64 pid) const
     return found;
 }
 
+WindowId XDisplay::topLevelOf(WindowId window) const
+{
+    for (;;) {
+        const std::optional<Tree> tree = queryTree(m_display, window);
+        if (!tree)
+            return 0;
+        if (tree->parent == tree->root)
+            return window;
+        window = tree->parent;
+    }
+}
+
 bool XDisplay::isViewable(WindowId window) const
 {
     XWindowAttributes attributes {};
     return XGetWindowAttributes(m_display, window, &attributes)
         && attributes.map_state == IsViewable;
+}
+
+QRect XDisplay::outerGeometry(WindowId window) const
+{
+    const QRect inside = geometry(window);
+    XWindowAttributes attributes {};
+    if (inside.isNull() || !XGetWindowAttributes(m_display, window, &attributes))
+        return {};
+    const int border = attributes.border_width;
+    return inside.adjusted(-border, -border, border, border);
 }
 
 QRect XDisplay::geometry(WindowId window) const
@@ -192,8 +230,14 @@ bool XDisplay::probeWindowManager(std::chrono::milliseconds timeout)
     const auto framed = [&] {
         XMapWindow(m_display, probe);
         XFlush(m_display);
+        // Framed: reparented into a frame, or told its frame (a manager that does not
+        // reparent).
         return waitUntil(
-            [&] { return cardinalProperty(probe, "_NET_FRAME_EXTENTS").size() == 4; }, 200ms);
+            [&] {
+                return topLevelOf(probe) != probe
+                    || cardinalProperty(probe, "_NET_FRAME_EXTENTS").size() == 4;
+            },
+            200ms);
     };
     const bool managed = waitUntil(framed, timeout, 0ms);
     XDestroyWindow(m_display, probe);
@@ -207,32 +251,29 @@ void XDisplay::resizeWindow(WindowId window, QSize size)
     XFlush(m_display);
 }
 
-void XDisplay::sendDeleteWindow(WindowId window)
+void XDisplay::sendProtocol(WindowId window, const char *protocol, long argument1, long argument2)
 {
     XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = atom("WM_PROTOCOLS");
     event.xclient.format = 32;
-    event.xclient.data.l[0] = long(atom("WM_DELETE_WINDOW"));
-    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[0] = long(atom(protocol));
+    event.xclient.data.l[1] = argument1;
+    event.xclient.data.l[2] = argument2;
     XSendEvent(m_display, window, False, NoEventMask, &event);
     XFlush(m_display);
+}
+
+void XDisplay::sendDeleteWindow(WindowId window)
+{
+    sendProtocol(window, "WM_DELETE_WINDOW", CurrentTime, 0);
 }
 
 bool XDisplay::ping(WindowId window, std::chrono::milliseconds timeout)
 {
     const unsigned long serial = ++m_pingSerial;
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = atom("WM_PROTOCOLS");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(atom("_NET_WM_PING"));
-    event.xclient.data.l[1] = long(serial);
-    event.xclient.data.l[2] = long(window);
-    XSendEvent(m_display, window, False, NoEventMask, &event);
-    XFlush(m_display);
+    sendProtocol(window, "_NET_WM_PING", long(serial), long(window));
     return waitForPingReply(serial, timeout);
 }
 

@@ -58,8 +58,13 @@ public:
     // top-level windows.
     QList<WindowId> viewableWindowsOfProcess(qint64 pid) const;
     bool isViewable(WindowId window) const;
+    // The child of the root that holds the window: its frame under a reparenting window manager,
+    // the window itself otherwise; 0 once the window is gone.
+    WindowId topLevelOf(WindowId window) const;
     // The window's inside, border excluded, in root coordinates; empty once the window is gone.
     QRect geometry(WindowId window) const;
+    // The same with the window's border: a frame's outer edges.
+    QRect outerGeometry(WindowId window) const;
     // A text property (STRING, UTF8_STRING), empty when missing.
     QString textProperty(WindowId window, const char *property) const;
     // The values of a format-32 property (CARDINAL and the like), empty when missing.
@@ -93,6 +98,8 @@ private:
     explicit XDisplay(_XDisplay *display);
     unsigned long atom(const char *name) const;
     QList<WindowId> children(WindowId window) const;
+    // A WM_PROTOCOLS client message, as window managers send them.
+    void sendProtocol(WindowId window, const char *protocol, long argument1, long argument2);
     bool waitForPingReply(unsigned long serial, std::chrono::milliseconds timeout);
 
     _XDisplay *m_display = nullptr;

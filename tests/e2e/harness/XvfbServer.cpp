@@ -18,7 +18,8 @@ std::unique_ptr<XvfbServer> XvfbServer::start(const XvfbOptions &options, QStrin
     // it accepts connections, which is both the number and the signal that it is ready.
     server->m_process.setProgram(program);
     server->m_process.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-        QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+        QStringLiteral("-screen"), QStringLiteral("0"),
+        QStringLiteral("%1x%2x24").arg(options.screenSize.width()).arg(options.screenSize.height()),
         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset"),
         QStringLiteral("-dpi"), QString::number(options.dotsPerInch)});
     // Xvfb's chatter goes to a file: an unread pipe could fill up and stall the server.

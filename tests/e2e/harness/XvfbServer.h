@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -10,10 +11,10 @@ namespace E2e {
 
 struct XvfbOptions {
     int dotsPerInch = 96;
+    QSize screenSize {1024, 768};
 };
 
-// A private Xvfb on a display number of its own choosing, 1024 x 768 at 24 bits, stopped with
-// its owner.
+// A private Xvfb on a display number of its own choosing, at 24 bits, stopped with its owner.
 class XvfbServer {
 public:
     static std::unique_ptr<XvfbServer> start(const XvfbOptions &options, QString *error);

@@ -123,8 +123,11 @@ void tst_Window::opens()
     QFETCH(bool, windowManager);
 
     QString error;
-    const auto desktop
-        = Desktop::start({.dotsPerInch = dotsPerInch, .windowManager = windowManager}, &error);
+    const auto desktop = Desktop::start(
+        {.dotsPerInch = dotsPerInch,
+            .windowManager
+            = windowManager ? std::optional(WindowManagerKind::Openbox) : std::nullopt},
+        &error);
     QVERIFY2(desktop, qPrintable(error));
     const auto session = Session::start(*desktop, {}, &error);
     QVERIFY2(session, qPrintable(error));
