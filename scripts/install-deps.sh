@@ -5,7 +5,9 @@ packages=(
     cmake g++ clang libclang-rt-dev clang-format python3
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-ipafont-gothic fontconfig
-    xvfb xauth x11-utils libx11-dev libxtst-dev libxfixes-dev openbox
+    libxcb1-dev
+    xvfb xauth x11-utils libx11-dev libxtst-dev libxfixes-dev
+    openbox xfwm4 icewm metacity twm dbus-daemon
     binutils-mingw-w64-x86-64 desktop-file-utils valgrind
     weston qt6-wayland
 )
