@@ -1,6 +1,5 @@
 #include "Application.h"
 
-#include "Control.h"
 #include "DisplayOpening.h"
 #include "LayoutReader.h"
 #include "Screen.h"
@@ -156,7 +155,7 @@ void TApplication::FailStart()
 {
     m_startFailed = true;
     m_exitCode = EXIT_FAILURE;
-    ReportCurrentException();
+    HandleException();
 }
 
 void TApplication::Run()
@@ -184,12 +183,6 @@ void TApplication::Terminate()
 }
 
 void TApplication::HandleException()
-{
-    SetCaptureControl(nullptr);
-    ReportCurrentException();
-}
-
-void TApplication::ReportCurrentException()
 {
     if (const std::optional<QString> message = CurrentExceptionMessage())
         m_errorReporter(*message);

@@ -78,7 +78,7 @@ public:
     bool Terminated() const { return m_terminated; }
     int ExitCode() const { return m_exitCode; }
 
-    // Cancels a held mouse capture and reports the exception being handled, unless it is EAbort.
+    // Reports the exception being handled, unless it is EAbort.
     void HandleException();
     // Shows an error box by default; tests record the messages instead.
     void SetErrorReporter(ErrorReporter reporter) { m_errorReporter = std::move(reporter); }
@@ -89,7 +89,6 @@ private:
     void BuildForm(TForm *form, const std::function<void()> &forget);
     void CompleteCreation(TForm *form);
     void FailStart();
-    void ReportCurrentException();
     void ShowMainFormAsLaunched();
     void DestroyFormsAndScreen();
 

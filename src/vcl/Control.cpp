@@ -2,40 +2,13 @@
 
 #include "WinControl.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace Vcl {
 
-namespace {
-TControl *g_captureControl = nullptr;
-QPointer<QWidget> g_grabber;
-} // namespace
-
-TControl *GetCaptureControl()
-{
-    return g_captureControl;
-}
-
-void SetCaptureControl(TControl *control, QWidget *grabber)
-{
-    if (g_grabber && g_grabber != grabber && QWidget::mouseGrabber() == g_grabber)
-        g_grabber->releaseMouse();
-    g_captureControl = control;
-    g_grabber = control ? grabber : nullptr;
-    if (g_grabber && g_grabber->isVisible() && QWidget::mouseGrabber() != g_grabber)
-        g_grabber->grabMouse();
-}
-
 TControl::TControl(QObject *owner)
     : QObject(owner)
 {
-}
-
-TControl::~TControl()
-{
-    if (g_captureControl == this)
-        SetCaptureControl(nullptr);
 }
 
 void TControl::SetParent(TWinControl *parent)

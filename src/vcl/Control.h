@@ -28,7 +28,6 @@ class TControl : public QObject {
 
 public:
     explicit TControl(QObject *owner = nullptr);
-    ~TControl() override;
 
     QString Name() const { return objectName(); }
     void SetName(const QString &name) { setObjectName(name); }
@@ -89,11 +88,5 @@ private:
     bool m_visible = true;
     TAlign m_align = alNone;
 };
-
-// The control that receives every mouse event until the left button is released.
-TControl *GetCaptureControl();
-// The grabber, when given, takes the mouse from Qt for the capture's length: Qt's own grab follows
-// only the buttons it saw go down, and drops moves and releases of buttons pressed elsewhere.
-void SetCaptureControl(TControl *control, QWidget *grabber = nullptr);
 
 } // namespace Vcl

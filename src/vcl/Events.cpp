@@ -1,26 +1,23 @@
 #include "Events.h"
 
-#include "Control.h"
-
 #include <QDebug>
 
 namespace Vcl {
 
 namespace {
 
-void WarnAndCancelCapture(TObject *sender)
+void Warn(TObject *sender)
 {
-    SetCaptureControl(nullptr);
     qWarning() << "unhandled exception in an event handler of" << sender;
 }
 
-ExceptionHandler g_exceptionHandler = WarnAndCancelCapture;
+ExceptionHandler g_exceptionHandler = Warn;
 
 } // namespace
 
 void SetExceptionHandler(ExceptionHandler handler)
 {
-    g_exceptionHandler = handler ? handler : WarnAndCancelCapture;
+    g_exceptionHandler = handler ? handler : Warn;
 }
 
 void HandleException(TObject *sender)

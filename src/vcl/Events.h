@@ -48,14 +48,21 @@ public:
 
     explicit operator bool() const { return m_receiver != nullptr; }
 
-    // Runs the handler; an exception it lets escape goes to HandleException, never into Qt.
-    void operator()(TObject *sender, Args... args) const
+    // Runs the handler and lets an exception it throws through, for a caller that must set
+    // things right before the exception is reported; that caller keeps it out of Qt.
+    void Invoke(TObject *sender, Args... args) const
     {
         if (!m_receiver)
             return;
         void *argv[] = {nullptr, &sender, &args...};
+        QMetaObject::metacall(m_receiver, QMetaObject::InvokeMetaMethod, m_methodIndex, argv);
+    }
+
+    // Runs the handler; an exception it lets escape goes to HandleException, never into Qt.
+    void operator()(TObject *sender, Args... args) const
+    {
         try {
-            QMetaObject::metacall(m_receiver, QMetaObject::InvokeMetaMethod, m_methodIndex, argv);
+            Invoke(sender, args...);
         } catch (...) {
             HandleException(sender);
         }

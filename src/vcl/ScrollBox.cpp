@@ -1,5 +1,7 @@
 #include "ScrollBox.h"
 
+#include "MouseRouter.h"
+
 #include <QEvent>
 #include <QScrollBar>
 
@@ -48,6 +50,7 @@ QScrollBar *TScrollBox::MakeBar(Qt::Orientation orientation)
     bar->setFocusPolicy(Qt::NoFocus);
     bar->hide();
     bar->installEventFilter(this);
+    TMouseRouter::WatchForeignWidget(bar);
     return bar;
 }
 

@@ -1,44 +1,16 @@
 #include "WinControl.h"
 
+#include "MouseRouter.h"
+
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <optional>
 #include <span>
 
 namespace Vcl {
 
 namespace {
-
-std::optional<TMouseButton> ToMouseButton(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton:
-        return mbLeft;
-    case Qt::RightButton:
-        return mbRight;
-    case Qt::MiddleButton:
-        return mbMiddle;
-    default:
-        return std::nullopt; // back, forward and the rest reach no handler
-    }
-}
-
-TShiftState ToShiftState(const QMouseEvent *event)
-{
-    TShiftState shift;
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    shift.setFlag(ssShift, modifiers.testFlag(Qt::ShiftModifier));
-    shift.setFlag(ssAlt, modifiers.testFlag(Qt::AltModifier));
-    shift.setFlag(ssCtrl, modifiers.testFlag(Qt::ControlModifier));
-    const Qt::MouseButtons buttons = event->buttons();
-    shift.setFlag(ssLeft, buttons.testFlag(Qt::LeftButton));
-    shift.setFlag(ssRight, buttons.testFlag(Qt::RightButton));
-    shift.setFlag(ssMiddle, buttons.testFlag(Qt::MiddleButton));
-    shift.setFlag(ssDouble, event->type() == QEvent::MouseButtonDblClick);
-    return shift;
-}
 
 // Fills `rect` with the background except where opaque drawn controls will paint over it anyway,
 // by splitting it into the bands around each such control in turn.
@@ -197,7 +169,7 @@ bool TWinControl::HandleWindowEvent(ControlWidget *widget, QEvent *event)
     if (!widget->HasRole(ControlWidget::Client))
         return false;
     if (IsMouseEvent(type)) {
-        RouteMouseEvent(static_cast<QMouseEvent *>(event));
+        TMouseRouter::HandleMouseEvent(widget, static_cast<QMouseEvent *>(event));
         return true;
     }
     if (type == QEvent::Wheel) {
@@ -264,71 +236,11 @@ void TWinControl::InsertControl(TControl *control)
 void TWinControl::RemoveControl(TControl *control)
 {
     m_controls.removeOne(control);
-    if (GetCaptureControl() == control)
-        SetCaptureControl(nullptr);
-}
-
-TControl *TWinControl::MouseTarget(QPoint pos)
-{
-    if (TControl *captured = GetCaptureControl())
-        return captured;
-    // Without a capture only what lies under the pointer, inside the visible client area, is hit.
-    if (!ClientWidget()->rect().contains(pos))
-        return nullptr;
-    TControl *child = ControlAtPos(pos);
-    return child ? child : this;
-}
-
-QPoint TWinControl::ToControlClient(const TControl *target, const QMouseEvent *event) const
-{
-    const QPoint pos = event->position().toPoint();
-    if (target == this)
-        return pos;
-    if (target->Parent() == this)
-        return QPoint(wrappingSub(pos.x(), target->Left()), wrappingSub(pos.y(), target->Top()));
-    return target->ScreenToClient(event->globalPosition()); // a capture held elsewhere
 }
 
 QPoint TWinControl::ScreenToClient(QPointF globalPos) const
 {
     return ClientWidget()->mapFromGlobal(globalPos).toPoint();
-}
-
-void TWinControl::RouteMouseEvent(QMouseEvent *event)
-{
-    event->accept();
-    const QEvent::Type type = event->type();
-    std::optional<TMouseButton> button;
-    if (type != QEvent::MouseMove) {
-        button = ToMouseButton(event->button());
-        if (!button)
-            return;
-    }
-    TControl *target = MouseTarget(event->position().toPoint());
-    if (type == QEvent::MouseButtonRelease && *button == mbLeft)
-        SetCaptureControl(nullptr);
-    if (!target)
-        return;
-    const QPoint pos = ToControlClient(target, event);
-    const TShiftState shift = ToShiftState(event);
-    switch (type) {
-    case QEvent::MouseMove:
-        target->OnMouseMove(target, shift, pos.x(), pos.y());
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (*button == mbLeft) {
-            // Qt's implicit grab carries a plain left drag; with other buttons already down
-            // (perhaps pressed outside the window) only a grab of our own keeps the moves coming.
-            const bool chord = event->buttons() != Qt::LeftButton;
-            SetCaptureControl(target, chord ? ClientWidget() : nullptr);
-        }
-        target->OnMouseDown(target, *button, shift, pos.x(), pos.y());
-        break;
-    default:
-        target->OnMouseUp(target, *button, shift, pos.x(), pos.y());
-        break;
-    }
 }
 
 } // namespace Vcl

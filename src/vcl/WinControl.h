@@ -6,7 +6,6 @@
 #include <QList>
 #include <QPointer>
 
-class QMouseEvent;
 class QPainter;
 class QRegion;
 
@@ -34,9 +33,8 @@ private:
     int m_roles;
 };
 
-// A control with a window of its own. It lies above every control drawn on its parent's surface,
-// and when it is a container, routes the mouse to its children itself, keeping the capture rule:
-// from a left press until the left release every move and release goes to the pressed control.
+// A control with a window of its own. It lies above every control drawn on its parent's surface;
+// a container's client widget hands its mouse events to the mouse router.
 class TWinControl : public TControl {
     Q_OBJECT
     Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
@@ -105,9 +103,6 @@ private:
     friend class ControlWidget;
     void InsertControl(TControl *control);
     void RemoveControl(TControl *control);
-    void RouteMouseEvent(QMouseEvent *event);
-    TControl *MouseTarget(QPoint clientPos);
-    QPoint ToControlClient(const TControl *target, const QMouseEvent *event) const;
 
     QPointer<ControlWidget> m_window;
     QList<TControl *> m_controls;

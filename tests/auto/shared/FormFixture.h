@@ -30,11 +30,6 @@ public:
             qFatal("the form was not exposed");
         form->ScrollBox1->Handle()->installEventFilter(this);
     }
-    ~FormFixture() override
-    {
-        form.reset();
-        Vcl::SetCaptureControl(nullptr);
-    }
 
     QWindow *Window() const { return FormInput::window(*form); }
     QPoint ToWindow(QPoint clientPos) const { return FormInput::toWindow(*form, clientPos); }

@@ -4,6 +4,7 @@
 #include "Unit1.h"
 
 #include "vcl/Application.h"
+#include "vcl/MouseRouter.h"
 #include "vcl/Screen.h"
 
 #include <QCloseEvent>
@@ -192,7 +193,6 @@ void tst_Application::cleanup()
     // The forms were destroyed with their application object.
     ProbeForm = nullptr;
     Form1 = nullptr;
-    SetCaptureControl(nullptr);
 }
 
 void tst_Application::startUpOrder()

@@ -2,6 +2,8 @@
 // hit-testing by stacking, double clicks and the buttons that reach no handler.
 #include "FormFixture.h"
 
+#include "vcl/MouseRouter.h"
+
 using namespace Vcl;
 
 namespace {
