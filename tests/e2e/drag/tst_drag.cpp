@@ -1,6 +1,7 @@
 // Dragging the picture and the panel with real mouse input, watched on the screen.
 #include "Form1Layout.h"
 #include "Session.h"
+#include "Wait.h"
 #include "WindowShot.h"
 
 #include <QTest>
@@ -10,7 +11,8 @@ using namespace E2e;
 namespace {
 
 enum class Control { Picture, Panel };
-enum class Action { Press, Release, Glide, Jump };
+// Unmap, Map and Iconify are done to the window by another client (the test's own connection).
+enum class Action { Press, Release, Glide, Jump, Unmap, Map, Iconify };
 // Outside the window, with no grab of the program's, the root window's cursor shows: not checked.
 enum class Cursor { Drag, Arrow, Outside };
 
@@ -40,6 +42,11 @@ Step glide(QPoint pointer, QPoint controlAt, Cursor cursor)
 Step jump(QPoint pointer, QPoint controlAt, Cursor cursor)
 {
     return {Action::Jump, LeftButton, pointer, controlAt, cursor};
+}
+// Done to the window while it is off the screen or on it again; nothing on the screen is checked.
+Step toWindow(Action action, QPoint controlAt)
+{
+    return {action, LeftButton, {}, controlAt, Cursor::Outside};
 }
 
 QRect startRect(Control control)
@@ -85,13 +92,21 @@ private slots:
     void edgesOfTheVisibleArea_data();
     void edgesOfTheVisibleArea() { gestures(); }
     void panelStaysAboveThePicture();
+    void windowLostMidDrag_data();
+    void windowLostMidDrag();
 
 private:
+    bool startSession(Desktop &desktop);
+    void runSteps();
     QByteArray perform(const Step &step, Control control, QPoint controlAt);
     QByteArray checkStep(const Step &step, Control control, const CursorImage &arrow);
 
     std::unique_ptr<Desktop> m_desktop;
+    // Started by the first test that needs a window manager.
+    std::unique_ptr<Desktop> m_managedDesktop;
     std::unique_ptr<Session> m_session;
+    Desktop *m_sessionDesktop = nullptr;
+    XDisplay &display() const { return m_sessionDesktop->display(); }
 };
 
 void tst_Drag::initTestCase()
@@ -103,9 +118,18 @@ void tst_Drag::initTestCase()
 
 void tst_Drag::init()
 {
+    if (QByteArrayView(QTest::currentTestFunction()) != "windowLostMidDrag")
+        QVERIFY(startSession(*m_desktop));
+}
+
+bool tst_Drag::startSession(Desktop &desktop)
+{
     QString error;
-    m_session = Session::start(*m_desktop, {}, &error);
-    QVERIFY2(m_session, qPrintable(error));
+    m_session = Session::start(desktop, {}, &error);
+    m_sessionDesktop = &desktop;
+    if (!m_session)
+        qWarning("%s", qPrintable(error));
+    return m_session != nullptr;
 }
 
 void tst_Drag::cleanup()
@@ -274,7 +298,62 @@ void tst_Drag::edgesOfTheVisibleArea_data()
                release(LeftButton, lowRight - grab, arrow)};
 }
 
+// The window goes off the screen while the left button is held, as when another client unmaps
+// it, the window manager minimises it or shows the desktop: X ends the pointer grab and the
+// release goes elsewhere. The drag ends there, as if released; it does not go on when the window
+// comes back, with or without the button, and the next press starts a drag of its own.
+void tst_Drag::windowLostMidDrag_data()
+{
+    QTest::addColumn<bool>("windowManager");
+    QTest::addColumn<Control>("control");
+    QTest::addColumn<QPoint>("grab");
+    QTest::addColumn<QList<Step>>("steps");
+
+    const auto drag = Cursor::Drag;
+    const auto arrow = Cursor::Arrow;
+    const QPoint panel = Form1Layout::panel.topLeft();
+    const QPoint grab(10, 10);
+    const QPoint box = panel + grab;
+    const QPoint by(6, 4);
+    const QList<Step> start {press(LeftButton, panel, drag), glide(box + by, panel + by, drag)};
+    const QList<Step> afterwards {glide(box + 3 * by, panel + by, arrow),
+        press(LeftButton, panel + by, drag), glide(box + 5 * by, panel + 3 * by, drag),
+        release(LeftButton, panel + 3 * by, arrow)};
+    const Step unmap = toWindow(Action::Unmap, panel + by);
+    const Step map = toWindow(Action::Map, panel + by);
+    const Step iconify = toWindow(Action::Iconify, panel + by);
+    const Step letGo = release(LeftButton, panel + by, Cursor::Outside);
+    for (const bool managed : {false, true}) {
+        const char *desktop = managed ? "openbox" : "bare X";
+        QTest::addRow("%s: unmapped, released, mapped", desktop)
+            << managed << Control::Panel << grab << start + QList {unmap, letGo, map} + afterwards;
+        QTest::addRow("%s: unmapped and mapped, released after", desktop)
+            << managed << Control::Panel << grab
+            << start + QList {unmap, map, glide(box + 2 * by, panel + by, arrow), letGo}
+                + afterwards;
+    }
+    QTest::newRow("openbox: minimised, released, restored")
+        << true << Control::Panel << grab << start + QList {iconify, letGo, map} + afterwards;
+}
+
+void tst_Drag::windowLostMidDrag()
+{
+    QFETCH(bool, windowManager);
+    if (windowManager && !m_managedDesktop) {
+        QString error;
+        m_managedDesktop = Desktop::start({.windowManager = WindowManagerKind::Openbox}, &error);
+        QVERIFY2(m_managedDesktop, qPrintable(error));
+    }
+    QVERIFY(startSession(windowManager ? *m_managedDesktop : *m_desktop));
+    runSteps();
+}
+
 void tst_Drag::gestures()
+{
+    runSteps();
+}
+
+void tst_Drag::runSteps()
 {
     QFETCH(Control, control);
     QFETCH(QPoint, grab);
@@ -282,7 +361,7 @@ void tst_Drag::gestures()
 
     Program &program = m_session->program();
     m_session->pointer().moveTo(program.boxToScreen(startRect(control).topLeft() + grab));
-    const CursorImage arrow = m_desktop->display().cursorImage();
+    const CursorImage arrow = display().cursorImage();
     QVERIFY2(!isSampleCursor(arrow), "the drag cursor shows before any press");
 
     QPoint controlAt = startRect(control).topLeft();
@@ -316,6 +395,24 @@ QByteArray tst_Drag::perform(const Step &step, Control control, QPoint controlAt
     case Action::Jump:
         pointer.moveTo(target);
         break;
+    case Action::Unmap:
+    case Action::Iconify: {
+        if (step.action == Action::Unmap)
+            display().unmapWindow(program.window());
+        else
+            display().iconifyWindow(program.window());
+        if (!waitUntil([&] { return !display().isViewable(program.window()); }, 5s))
+            return "the window is still on the screen";
+        program.settle();
+        break;
+    }
+    case Action::Map: {
+        display().mapWindow(program.window());
+        if (!waitUntil([&] { return display().isViewable(program.window()); }, 5s))
+            return "the window did not come back";
+        program.settle();
+        break;
+    }
     case Action::Glide: {
         const QPoint from = pointer.position();
         const bool follows = step.controlAt != controlAt;
@@ -337,6 +434,8 @@ QByteArray tst_Drag::perform(const Step &step, Control control, QPoint controlAt
 // Empty when the screen shows what the step expects, else what went wrong.
 QByteArray tst_Drag::checkStep(const Step &step, Control control, const CursorImage &arrow)
 {
+    if (step.cursor == Cursor::Outside && !display().isViewable(m_session->program().window()))
+        return {};
     const WindowShot shot(m_session->program().grabClient());
     const Control other = control == Control::Panel ? Control::Picture : Control::Panel;
     if (positionOf(control, shot) != step.controlAt)
@@ -344,7 +443,7 @@ QByteArray tst_Drag::checkStep(const Step &step, Control control, const CursorIm
             + describe(step.controlAt);
     if (positionOf(other, shot) != startRect(other).topLeft())
         return "the other control moved to " + describe(positionOf(other, shot));
-    const CursorImage cursor = m_desktop->display().cursorImage();
+    const CursorImage cursor = display().cursorImage();
     if (step.cursor == Cursor::Drag && !isSampleCursor(cursor))
         return "the drag cursor does not show";
     if (step.cursor == Cursor::Arrow && !(cursor == arrow))

@@ -251,6 +251,24 @@ void XDisplay::resizeWindow(WindowId window, QSize size)
     XFlush(m_display);
 }
 
+void XDisplay::unmapWindow(WindowId window)
+{
+    XUnmapWindow(m_display, window);
+    XFlush(m_display);
+}
+
+void XDisplay::mapWindow(WindowId window)
+{
+    XMapWindow(m_display, window);
+    XFlush(m_display);
+}
+
+void XDisplay::iconifyWindow(WindowId window)
+{
+    XIconifyWindow(m_display, window, DefaultScreen(m_display));
+    XFlush(m_display);
+}
+
 void XDisplay::sendProtocol(WindowId window, const char *protocol, long argument1, long argument2)
 {
     XEvent event {};

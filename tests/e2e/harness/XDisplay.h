@@ -75,6 +75,12 @@ public:
     bool probeWindowManager(std::chrono::milliseconds timeout);
 
     void resizeWindow(WindowId window, QSize size);
+    // Takes the window off the screen and puts it back, as another client may at any time; a
+    // window manager then forgets the window and manages it anew.
+    void unmapWindow(WindowId window);
+    void mapWindow(WindowId window);
+    // Asks the window manager to minimise the window, as a taskbar does.
+    void iconifyWindow(WindowId window);
     // Asks the window to close, as a window manager's close box does.
     void sendDeleteWindow(WindowId window);
     // Sends _NET_WM_PING and waits for the answer: the client has read everything sent before.
