@@ -90,11 +90,6 @@ Hit HitAt(QWidget *window, QPointF globalPos)
     return {container, child ? child : container};
 }
 
-bool IsUnder(const QWidget *widget, QPoint globalPos)
-{
-    return widget->rect().contains(widget->mapFromGlobal(globalPos));
-}
-
 } // namespace
 
 TMouseRouter &TMouseRouter::Instance()
@@ -229,18 +224,28 @@ bool TMouseRouter::eventFilter(QObject *watched, QEvent *event)
 // A foreign widget keeps its own mouse handling, except for what belongs to the controls.
 bool TMouseRouter::HandleForeignEvent(QWidget *widget, QEvent *event)
 {
-    if (m_resetting)
+    if (m_sending)
         return false;
     const QEvent::Type type = event->type();
-    if (type == QEvent::ContextMenu) {
-        // Qt asks whoever got the first press of the gesture, wherever the pointer is now.
-        return !IsUnder(widget, static_cast<QContextMenuEvent *>(event)->globalPos());
-    }
+    // Qt asks for the menu at the right press, of whoever got the gesture's first press; the
+    // class library's controls ask at the right release over themselves, so that a right button
+    // held on a bar is a button like any other.
+    if (type == QEvent::ContextMenu)
+        return static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Mouse;
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
         && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
         return false;
     const auto &mouse = *static_cast<QMouseEvent *>(event);
-    if (!m_capture && !(IsPress(type) && HitAt(widget->window(), mouse.globalPosition()).control))
+    const QPointF globalPos = mouse.globalPosition();
+    const QPoint pos = widget->mapFromGlobal(globalPos).toPoint();
+    if (!m_capture && type == QEvent::MouseButtonRelease && mouse.button() == Qt::RightButton
+        && widget->rect().contains(pos)) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, pos, globalPos.toPoint());
+        SendOwnEvent(widget, event);
+        SendOwnEvent(widget, &request);
+        return true;
+    }
+    if (!m_capture && !(IsPress(type) && HitAt(widget->window(), globalPos).control))
         return false;
     const bool captured = m_capture;
     Route(widget, FromEvent(mouse));
@@ -249,14 +254,18 @@ bool TMouseRouter::HandleForeignEvent(QWidget *widget, QEvent *event)
         // arrow's repeat): it ends here, as the drag takes the mouse.
         const Qt::MouseButton other
             = mouse.buttons().testFlag(Qt::RightButton) ? Qt::RightButton : Qt::MiddleButton;
-        QMouseEvent release(QEvent::MouseButtonRelease,
-            widget->mapFromGlobal(mouse.globalPosition()), mouse.globalPosition(), other,
-            Qt::NoButton, mouse.modifiers());
-        m_resetting = true;
-        QCoreApplication::sendEvent(widget, &release);
-        m_resetting = false;
+        QMouseEvent release(
+            QEvent::MouseButtonRelease, pos, globalPos, other, Qt::NoButton, mouse.modifiers());
+        SendOwnEvent(widget, &release);
     }
     return true;
+}
+
+void TMouseRouter::SendOwnEvent(QWidget *widget, QEvent *event)
+{
+    m_sending = true;
+    QCoreApplication::sendEvent(widget, event);
+    m_sending = false;
 }
 
 } // namespace Vcl

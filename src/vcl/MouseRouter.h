@@ -28,7 +28,8 @@ public:
     // A mouse event that reached a client widget of the layer's.
     static void HandleMouseEvent(QWidget *receiver, QMouseEvent *event);
     // A widget of Qt's own inside a control (a scroll bar): its presses go to the control under the
-    // pointer when that is not the widget, and it sees nothing of a capture.
+    // pointer when that is not the widget, it sees nothing of a capture, and it opens its context
+    // menu at the right release over it.
     static void WatchForeignWidget(QWidget *widget);
 
     struct Input;
@@ -41,6 +42,7 @@ private:
     static TMouseRouter &Instance();
 
     bool HandleForeignEvent(QWidget *widget, QEvent *event);
+    void SendOwnEvent(QWidget *widget, QEvent *event);
     bool IsWindowLost(QObject *watched, QEvent *event) const;
     void Route(QWidget *receiver, const Input &input);
     void WatchWindow(QWidget *window);
@@ -52,7 +54,7 @@ private:
     // The top-level window of the capture, watched for going away.
     QPointer<QWidget> m_window;
     QPointF m_lastGlobalPos;
-    bool m_resetting = false; // a foreign widget is being told its gesture is over
+    bool m_sending = false; // a foreign widget is handed an event of the router's
 };
 
 // The layer's name for the router's capture.
