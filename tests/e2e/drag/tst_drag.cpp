@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <X11/keysym.h>
+
 using namespace E2e;
 
 namespace {
@@ -96,6 +98,8 @@ private slots:
     void windowLostMidDrag();
     void chordStartedOnTheBoxEdgeOrABar_data();
     void chordStartedOnTheBoxEdgeOrABar();
+    void dragAfterABarsContextMenu_data();
+    void dragAfterABarsContextMenu();
 
 private:
     bool startSession(Desktop &desktop);
@@ -440,6 +444,73 @@ void tst_Drag::chordStartedOnTheBoxEdgeOrABar()
     pointer.release(button);
     QCOMPARE(
         WindowShot(program.grabClient()).panelPosition(), std::optional(panel->topLeft() + by));
+}
+
+enum class Dismissal { Escape, ClickBeside, Choice };
+
+// A right click on a bar opens its context menu; however it is dismissed, the next drag works.
+void tst_Drag::dragAfterABarsContextMenu_data()
+{
+    QTest::addColumn<Dismissal>("dismissal");
+    // The middle button held on the bar first, so that the bar holds Qt's grab.
+    QTest::addColumn<bool>("middleHeld");
+    for (const bool middleHeld : {false, true}) {
+        const char *held = middleHeld ? ", the middle button held on the bar" : "";
+        QTest::addRow("dismissed with Escape%s", held) << Dismissal::Escape << middleHeld;
+        QTest::addRow("dismissed by a click beside it%s", held)
+            << Dismissal::ClickBeside << middleHeld;
+        QTest::addRow("dismissed by a choice%s", held) << Dismissal::Choice << middleHeld;
+    }
+}
+
+void tst_Drag::dragAfterABarsContextMenu()
+{
+    QFETCH(Dismissal, dismissal);
+    QFETCH(bool, middleHeld);
+    Program &program = m_session->program();
+    Pointer &pointer = m_session->pointer();
+    QVERIFY(program.resizeClient(barredClient));
+    const CursorImage arrow = display().cursorImage();
+    const QImage before = program.grabClient();
+    pointer.moveTo(program.boxToScreen({barredBox.width() + 7, 60}));
+    if (middleHeld)
+        pointer.press(MiddleButton);
+    pointer.click(RightButton);
+    QVERIFY2(program.grabClient() != before, "no menu opened");
+    const auto key = [&](unsigned long keysym) {
+        display().fakeKey(keysym, true);
+        display().fakeKey(keysym, false);
+        program.settle();
+    };
+    switch (dismissal) {
+    case Dismissal::Escape:
+        key(XK_Escape);
+        break;
+    case Dismissal::ClickBeside:
+        pointer.moveTo(program.boxToScreen({10, 10}));
+        pointer.click(LeftButton);
+        break;
+    case Dismissal::Choice: // the first entry, "Scroll here"
+        key(XK_Down);
+        key(XK_Return);
+        break;
+    }
+    if (middleHeld)
+        pointer.release(MiddleButton);
+
+    const std::optional<QPoint> panel = WindowShot(program.grabClient()).panelPosition();
+    QVERIFY2(panel, "the panel does not show");
+    const QPoint grab = *panel + QPoint(10, 10);
+    pointer.moveTo(program.boxToScreen(grab));
+    pointer.press(LeftButton);
+    QVERIFY2(isSampleCursor(display().cursorImage()), "the left press started no drag");
+    for (const QPoint point : Pointer::path(grab, grab + QPoint(8, 5))) {
+        pointer.moveTo(program.boxToScreen(point));
+        QCOMPARE(
+            WindowShot(program.grabClient()).panelPosition(), std::optional(*panel + point - grab));
+    }
+    pointer.release(LeftButton);
+    QVERIFY2(display().cursorImage() == arrow, "the drag cursor stays");
 }
 
 void tst_Drag::gestures()
