@@ -42,6 +42,12 @@ public:
         FormInput::release(*form, button, clientPos);
     }
     void Move(QPoint clientPos) { FormInput::move(*form, clientPos); }
+    // The button goes up where the window never hears of it (another window took the pointer):
+    // the platform's next event shows it up, as X reports once it has ended the grab.
+    static void ReleaseElsewhere(Qt::MouseButton button)
+    {
+        QTestPrivate::qtestMouseButtons.setFlag(button, false);
+    }
     void DoubleClick(QPoint clientPos)
     {
         QTest::mouseDClick(Window(), Qt::LeftButton, {}, ToWindow(clientPos));

@@ -69,6 +69,8 @@ private slots:
     void doubleClickSecondPressIsAPress();
     void extraButtonsReachNoHandler_data();
     void extraButtonsReachNoHandler();
+    void lostPointerEndsTheCapture_data();
+    void lostPointerEndsTheCapture();
 
 private:
     std::unique_ptr<FormFixture> m_fixture;
@@ -210,6 +212,67 @@ void tst_MouseDelivery::extraButtonsReachNoHandler()
     QCOMPARE(QPoint(form.Image1->Left(), form.Image1->Top()), QPoint(69, 25));
     f.Release(Qt::LeftButton, grab + QPoint(5, 5));
     QVERIFY(!form.DragFlag);
+}
+
+enum class Loss { Hidden, Minimised, MoveShowsLeftUp, PressShowsLeftUp };
+
+void tst_MouseDelivery::lostPointerEndsTheCapture_data()
+{
+    QTest::addColumn<Loss>("loss");
+    QTest::addColumn<QString>("then"); // what reaches the panel after its release, if anything
+    QTest::newRow("window hidden") << Loss::Hidden << QString();
+    QTest::newRow("window minimised") << Loss::Minimised << QString();
+    QTest::newRow("a move shows the left button up") << Loss::MoveShowsLeftUp << "move";
+    QTest::newRow("a right press shows the left button up") << Loss::PressShowsLeftUp << "down";
+}
+
+// The left release never arrives: the capture ends as if it had, where the pointer was last seen.
+void tst_MouseDelivery::lostPointerEndsTheCapture()
+{
+    QFETCH(Loss, loss);
+    QFETCH(QString, then);
+    UseRecorder();
+    FormFixture &f = *m_fixture;
+    TPanel *panel = f.form->Panel1;
+    const QPoint grab = FormFixture::At(panel, 5, 6);
+    f.Move(grab);
+    f.Press(Qt::LeftButton, grab);
+    f.Move(grab + QPoint(4, 3));
+    QCOMPARE(GetCaptureControl(), panel);
+    m_recorder->log.clear();
+    switch (loss) {
+    case Loss::Hidden:
+        f.form->Handle()->hide();
+        break;
+    case Loss::Minimised:
+        f.form->Handle()->showMinimized();
+        QTRY_VERIFY(f.form->Handle()->isMinimized());
+        break;
+    case Loss::MoveShowsLeftUp:
+        FormFixture::ReleaseElsewhere(Qt::LeftButton);
+        f.Move(grab + QPoint(9, 7));
+        break;
+    case Loss::PressShowsLeftUp:
+        FormFixture::ReleaseElsewhere(Qt::LeftButton);
+        f.Press(Qt::RightButton, grab + QPoint(4, 3));
+        f.Release(Qt::RightButton, grab + QPoint(4, 3));
+        break;
+    }
+    QVERIFY(!GetCaptureControl());
+    const QList<Delivery> &log = m_recorder->log;
+    QVERIFY(!log.isEmpty());
+    QCOMPARE(log[0].event, QStringLiteral("up"));
+    QCOMPARE(log[0].sender, QStringLiteral("Panel1"));
+    QCOMPARE(log[0].button, int(mbLeft));
+    QCOMPARE(log[0].pos, QPoint(9, 9)); // the last position seen
+    QVERIFY(!log[0].captured);
+    if (then.isEmpty()) {
+        QCOMPARE(log.size(), 1);
+    } else {
+        QVERIFY(log.size() > 1);
+        QCOMPARE(log[1].event, then);
+        QVERIFY(!log[1].captured);
+    }
 }
 
 QTEST_MAIN(tst_MouseDelivery)
