@@ -55,6 +55,11 @@ public:
     // Where a scroll bar's thumb is drawn, in the bar's coordinates.
     static QRect ThumbRect(const QScrollBar *bar)
     {
+        return PartRect(bar, QStyle::SC_ScrollBarSlider);
+    }
+    // Where a part of a scroll bar (an arrow, the thumb, the trough on either side) is drawn.
+    static QRect PartRect(const QScrollBar *bar, QStyle::SubControl part)
+    {
         QStyleOptionSlider option;
         option.initFrom(bar);
         option.orientation = bar->orientation();
@@ -67,8 +72,7 @@ public:
         option.singleStep = bar->singleStep();
         option.pageStep = bar->pageStep();
         option.subControls = QStyle::SC_All;
-        return bar->style()->subControlRect(
-            QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
     }
     static QPoint At(const Vcl::TControl *control, int x, int y)
     {

@@ -71,6 +71,8 @@ private slots:
     void extraButtonsReachNoHandler();
     void lostPointerEndsTheCapture_data();
     void lostPointerEndsTheCapture();
+    void chordStartedOnTheEdgeOrABar_data();
+    void chordStartedOnTheEdgeOrABar();
 
 private:
     std::unique_ptr<FormFixture> m_fixture;
@@ -273,6 +275,104 @@ void tst_MouseDelivery::lostPointerEndsTheCapture()
         QCOMPARE(log[1].event, then);
         QVERIFY(!log[1].captured);
     }
+}
+
+// Where another button goes down first: a side of the box's sunken edge, or a part of a bar.
+struct Place {
+    Qt::Orientation bar = Qt::Horizontal; // for a bar's part
+    QStyle::SubControl part = QStyle::SC_None; // none: the edge
+    Qt::Edge edge = Qt::LeftEdge;
+};
+
+Q_DECLARE_METATYPE(Place)
+
+void tst_MouseDelivery::chordStartedOnTheEdgeOrABar_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Place>("place");
+    QList<std::pair<QByteArray, Place>> places;
+    for (const auto &[name, edge] : {std::pair {"left", Qt::LeftEdge}, {"top", Qt::TopEdge},
+             {"right", Qt::RightEdge}, {"bottom", Qt::BottomEdge}})
+        places.append({QByteArray(name) + " edge", Place {Qt::Horizontal, QStyle::SC_None, edge}});
+    for (const auto &[barName, bar] :
+        {std::pair {"horizontal", Qt::Horizontal}, {"vertical", Qt::Vertical}}) {
+        for (const auto &[partName, part] : {std::pair {"first arrow", QStyle::SC_ScrollBarSubLine},
+                 {"thumb", QStyle::SC_ScrollBarSlider}, {"trough", QStyle::SC_ScrollBarAddPage},
+                 {"last arrow", QStyle::SC_ScrollBarAddLine}})
+            places.append({QByteArray(barName) + " bar's " + partName, Place {bar, part}});
+    }
+    for (const auto &[name, place] : std::as_const(places)) {
+        QTest::addRow("middle held on the %s", name.constData()) << Qt::MiddleButton << place;
+        QTest::addRow("right held on the %s", name.constData()) << Qt::RightButton << place;
+    }
+}
+
+// Qt gives the widget that saw the first press every later press and move; the left press on a
+// control starts the drag all the same, and the bar stops its own gesture.
+void tst_MouseDelivery::chordStartedOnTheEdgeOrABar()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Place, place);
+    FormFixture &f = *m_fixture;
+    TForm1 &form = *f.form;
+    form.Handle()->resize(200, 130);
+    TScrollBox *box = form.ScrollBox1;
+    QVERIFY(
+        box->HorzScrollBar()->IsScrollBarVisible() && box->VertScrollBar()->IsScrollBarVisible());
+    QWidget *window = form.Handle();
+    QPoint start;
+    if (place.part == QStyle::SC_None) {
+        const QRect frame = box->Handle()->rect();
+        const QPoint middle = frame.center();
+        const QPoint onEdge[] = {{1, middle.y()}, {middle.x(), 1}, {frame.right() - 1, middle.y()},
+            {middle.x(), frame.bottom() - 1}};
+        const int side = place.edge == Qt::LeftEdge ? 0
+            : place.edge == Qt::TopEdge             ? 1
+            : place.edge == Qt::RightEdge           ? 2
+                                                    : 3;
+        start = box->Handle()->mapTo(window, onEdge[side]);
+    } else {
+        const QScrollBar *bar
+            = (place.bar == Qt::Horizontal ? box->HorzScrollBar() : box->VertScrollBar())->Bar();
+        const QRect part = FormFixture::PartRect(bar, place.part);
+        QVERIFY(!part.isEmpty());
+        start = bar->mapTo(window, part.center());
+    }
+    QTest::mouseMove(f.Window(), start);
+    QTest::mousePress(f.Window(), button, {}, start);
+    // Across the bar first, then along it if need be: a thumb or trough held with the middle
+    // button scrolls the view on moves along the bar.
+    const auto controlAt = [&](QPoint windowPos) {
+        return box->ControlAtPos(box->ClientWidget()->mapFrom(window, windowPos));
+    };
+    const QPoint onPanel = f.ToWindow(FormFixture::At(form.Panel1, 60, 12));
+    QPoint pointer = place.part == QStyle::SC_None ? onPanel
+        : place.bar == Qt::Horizontal              ? QPoint(start.x(), onPanel.y())
+                                                   : QPoint(onPanel.x(), start.y());
+    QTest::mouseMove(f.Window(), pointer);
+    TControl *under = controlAt(pointer);
+    if (!under) {
+        pointer = f.ToWindow(FormFixture::At(form.Panel1, 60, 12));
+        QTest::mouseMove(f.Window(), pointer);
+        under = controlAt(pointer);
+    }
+    QVERIFY2(under == form.Panel1 || under == form.Image1, "no control under the pointer");
+    const QPoint at(under->Left(), under->Top());
+    const int horz = box->HorzScrollBar()->Position();
+    const int vert = box->VertScrollBar()->Position();
+
+    QTest::mousePress(f.Window(), Qt::LeftButton, {}, pointer);
+    QCOMPARE(GetCaptureControl(), under);
+    QVERIFY(form.DragFlag);
+    QTest::mouseMove(f.Window(), pointer + QPoint(5, 3));
+    QCOMPARE(QPoint(under->Left(), under->Top()), at + QPoint(5, 3));
+    QCOMPARE(box->HorzScrollBar()->Position(), horz);
+    QCOMPARE(box->VertScrollBar()->Position(), vert);
+    QTest::mouseRelease(f.Window(), Qt::LeftButton, {}, pointer + QPoint(5, 3));
+    QVERIFY(!form.DragFlag);
+    QVERIFY(!GetCaptureControl());
+    QTest::mouseRelease(f.Window(), button, {}, pointer + QPoint(5, 3));
+    QCOMPARE(QPoint(under->Left(), under->Top()), at + QPoint(5, 3));
 }
 
 QTEST_MAIN(tst_MouseDelivery)
