@@ -65,6 +65,13 @@ struct Model {
             cursor = crDefault;
         }
     }
+    // The left release went elsewhere (hidden, the window took it from no one): the capture ends
+    // as if it had come, at the next event that shows the left button up or at once.
+    void LoseCapture()
+    {
+        if (capture != Target::None)
+            Release(Qt::LeftButton, QPoint(), QSize());
+    }
     void Move(QPoint pos, QSize client)
     {
         QRect *rect = Rect(TargetAt(pos, client));
@@ -144,11 +151,17 @@ void tst_DragModel::randomSequencesFollowTheModel()
 
     // Like a real pointer (and QTest), a press or release elsewhere comes after a move there.
     QPoint pointer(100, 100);
+    // Every event shows the buttons held: without the left one, a capture has lost its release.
+    const auto showsButtons = [&] {
+        if (!held.testFlag(Qt::LeftButton))
+            model.LoseCapture();
+    };
     const auto moveTo = [&](QPoint pos) {
         if (pos == pointer)
             return; // the pointer did not move: no event
         pointer = pos;
         const QSize client(form.ScrollBox1->ClientWidth(), form.ScrollBox1->ClientHeight());
+        showsButtons();
         f.Move(pos);
         model.Move(pos, client);
     };
@@ -159,7 +172,19 @@ void tst_DragModel::randomSequencesFollowTheModel()
         const bool release = held != Qt::MouseButtons() && roll < (model.dragging ? 5 : 40);
         const bool press = !release && roll >= 100 - (model.dragging ? 5 : 30);
         QString what;
-        if (release) {
+        if (random.bounded(200) == 0) {
+            // The window goes away mid-gesture and comes back, the buttons as they were.
+            QWidget *window = form.Handle();
+            window->hide();
+            model.LoseCapture();
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            what = QStringLiteral("window hidden and shown");
+        } else if (release && held.testFlag(Qt::LeftButton) && random.bounded(8) == 0) {
+            FormFixture::ReleaseElsewhere(Qt::LeftButton);
+            held.setFlag(Qt::LeftButton, false);
+            what = QStringLiteral("left released elsewhere");
+        } else if (release) {
             // Release one of the held buttons, anywhere.
             QList<Qt::MouseButton> candidates;
             for (Qt::MouseButton b : buttons)
@@ -169,6 +194,7 @@ void tst_DragModel::randomSequencesFollowTheModel()
             const QPoint pos(pick(client.width()), pick(client.height()));
             moveTo(pos);
             const QSize now(form.ScrollBox1->ClientWidth(), form.ScrollBox1->ClientHeight());
+            showsButtons();
             f.Release(button, pos);
             model.Release(button, pos, now);
             held.setFlag(button, false);
@@ -195,6 +221,7 @@ void tst_DragModel::randomSequencesFollowTheModel()
             if (!QRect(QPoint(), now).contains(pos))
                 continue; // a bar took the place: a press there would go to the bar
             if (held == Qt::MouseButtons() && button == Qt::LeftButton && random.bounded(5) == 0) {
+                showsButtons();
                 f.DoubleClick(pos);
                 for (int i = 0; i < 2; ++i) {
                     model.Press(button, pos, now);
@@ -202,6 +229,7 @@ void tst_DragModel::randomSequencesFollowTheModel()
                 }
                 what = QStringLiteral("double click at %1,%2").arg(pos.x()).arg(pos.y());
             } else {
+                showsButtons();
                 f.Press(button, pos);
                 model.Press(button, pos, now);
                 held.setFlag(button, true);
