@@ -81,6 +81,18 @@ QByteArray describe(const std::optional<QPoint> &point)
 
 Q_DECLARE_METATYPE(QList<Step>)
 
+namespace {
+
+// The pressed control, its grab point and the steps, as runSteps reads them.
+void addStepColumns()
+{
+    QTest::addColumn<Control>("control");
+    QTest::addColumn<QPoint>("grab");
+    QTest::addColumn<QList<Step>>("steps");
+}
+
+} // namespace
+
 class tst_Drag : public QObject {
     Q_OBJECT
 
@@ -145,9 +157,7 @@ void tst_Drag::cleanup()
 
 void tst_Drag::gestures_data()
 {
-    QTest::addColumn<Control>("control");
-    QTest::addColumn<QPoint>("grab");
-    QTest::addColumn<QList<Step>>("steps");
+    addStepColumns();
 
     const auto drag = Cursor::Drag;
     const auto arrow = Cursor::Arrow;
@@ -242,9 +252,7 @@ void tst_Drag::gestures_data()
 
 void tst_Drag::edgesOfTheVisibleArea_data()
 {
-    QTest::addColumn<Control>("control");
-    QTest::addColumn<QPoint>("grab");
-    QTest::addColumn<QList<Step>>("steps");
+    addStepColumns();
 
     const auto drag = Cursor::Drag;
     const auto arrow = Cursor::Arrow;
@@ -310,10 +318,8 @@ void tst_Drag::edgesOfTheVisibleArea_data()
 // comes back, with or without the button, and the next press starts a drag of its own.
 void tst_Drag::windowLostMidDrag_data()
 {
+    addStepColumns();
     QTest::addColumn<bool>("windowManager");
-    QTest::addColumn<Control>("control");
-    QTest::addColumn<QPoint>("grab");
-    QTest::addColumn<QList<Step>>("steps");
 
     const auto drag = Cursor::Drag;
     const auto arrow = Cursor::Arrow;
@@ -332,14 +338,14 @@ void tst_Drag::windowLostMidDrag_data()
     for (const bool managed : {false, true}) {
         const char *desktop = managed ? "openbox" : "bare X";
         QTest::addRow("%s: unmapped, released, mapped", desktop)
-            << managed << Control::Panel << grab << start + QList {unmap, letGo, map} + afterwards;
-        QTest::addRow("%s: unmapped and mapped, released after", desktop)
-            << managed << Control::Panel << grab
-            << start + QList {unmap, map, glide(box + 2 * by, panel + by, arrow), letGo}
-                + afterwards;
+            << Control::Panel << grab << start + QList {unmap, letGo, map} + afterwards << managed;
+        QTest::addRow("%s: unmapped and mapped, released after", desktop) << Control::Panel << grab
+                                                                          << start
+                + QList {unmap, map, glide(box + 2 * by, panel + by, arrow), letGo} + afterwards
+                                                                          << managed;
     }
     QTest::newRow("openbox: minimised, released, restored")
-        << true << Control::Panel << grab << start + QList {iconify, letGo, map} + afterwards;
+        << Control::Panel << grab << start + QList {iconify, letGo, map} + afterwards << true;
 }
 
 void tst_Drag::windowLostMidDrag()
