@@ -32,7 +32,7 @@ public:
     // menu at the right release over it.
     static void WatchForeignWidget(QWidget *widget);
 
-    struct Input;
+    struct Input; // what Route acts on: a Qt event, or a release the layer never saw
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
