@@ -19,6 +19,7 @@ struct TMouseRouter::Input {
     Qt::MouseButtons buttons;
     Qt::KeyboardModifiers modifiers;
     QPointF globalPos;
+    std::optional<QPointF> receiverPos; // in the receiving widget, when Qt gave one
 };
 
 namespace {
@@ -27,14 +28,14 @@ using MouseInput = TMouseRouter::Input;
 
 MouseInput FromEvent(const QMouseEvent &event)
 {
-    return {
-        event.type(), event.button(), event.buttons(), event.modifiers(), event.globalPosition()};
+    return {event.type(), event.button(), event.buttons(), event.modifiers(),
+        event.globalPosition(), event.position()};
 }
 
 MouseInput LeftReleaseAt(QPointF globalPos)
 {
     return {QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton,
-        QGuiApplication::keyboardModifiers(), globalPos};
+        QGuiApplication::keyboardModifiers(), globalPos, std::nullopt};
 }
 
 std::optional<TMouseButton> ToMouseButton(Qt::MouseButton button)
@@ -88,6 +89,22 @@ Hit HitAt(QWidget *window, QPointF globalPos)
     TWinControl *container = widget->Control();
     TControl *child = container->ControlAtPos(widget->mapFrom(window, inWindow));
     return {container, child ? child : container};
+}
+
+// The pointer in the control's own client coordinates. Through the surface it lies on, the event's
+// own position gives it without mapping from the screen, which costs more on every move.
+QPoint ToControlClient(const TControl *control, const QWidget *receiver, const MouseInput &input)
+{
+    if (input.receiverPos) {
+        const QPoint pos = input.receiverPos->toPoint();
+        if (control->HasWindow()
+            && static_cast<const TWinControl *>(control)->ClientWidget() == receiver)
+            return pos;
+        if (control->Parent() && control->Parent()->ClientWidget() == receiver)
+            return QPoint(
+                wrappingSub(pos.x(), control->Left()), wrappingSub(pos.y(), control->Top()));
+    }
+    return control->ScreenToClient(input.globalPos);
 }
 
 } // namespace
@@ -158,7 +175,7 @@ void TMouseRouter::Route(QWidget *receiver, const MouseInput &input)
                 m_grabber->grabMouse();
         }
     }
-    const QPoint pos = target->ScreenToClient(input.globalPos);
+    const QPoint pos = ToControlClient(target, receiver, input);
     const TShiftState shift = ToShiftState(input);
     try {
         if (input.type == QEvent::MouseMove)
