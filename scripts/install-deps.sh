@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need. Run as root (or via sudo).
 set -euo pipefail
 packages=(
-    cmake g++ clang libclang-rt-dev clang-format python3
+    cmake ninja-build g++ clang libclang-rt-dev clang-format python3
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-ipafont-gothic fontconfig
     libxcb1-dev

@@ -4,6 +4,8 @@
 # cannot run sanitized code, builds the memcheck test plainly in build-test-plain/ and runs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# New build trees use Ninja, as the README's build does; a tree made earlier keeps its generator.
+export CMAKE_GENERATOR=Ninja
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DPROJECT1_SANITIZE=ON -DPROJECT1_FUZZ=ON -DPROJECT1_BENCH=ON
 cmake --build build-test -j "$(nproc)"
