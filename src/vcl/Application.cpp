@@ -103,6 +103,8 @@ TApplication::TApplication(int &argc, char **argv)
 {
     Application = this;
     QGuiApplication::setWindowIcon(m_icon);
+    // Wayland compositors take the window's name and icon from the desktop entry this names.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VCL_DESKTOP_FILE_NAME));
     // Only Terminate ends the loop: an error box closing while the main form is hidden must not.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     SetExceptionHandler(ReportToApplication);

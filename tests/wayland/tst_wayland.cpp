@@ -68,6 +68,7 @@ class tst_Wayland : public QObject {
 private slots:
     void initTestCase();
     void createsTheToplevelForm1AndAttachesABuffer();
+    void namesItsDesktopEntryAsAppId();
     void showsThePanelAndThePicture();
     void staysUpForAFewSeconds();
     void dragWithARealPointer();
@@ -153,6 +154,19 @@ void tst_Wayland::createsTheToplevelForm1AndAttachesABuffer()
     qInfo("xdg_toplevel@%s titled \"Form1\" on wl_surface@%s, configured, a buffer attached and "
           "committed",
         qPrintable(role), qPrintable(surface));
+}
+
+// The compositor finds the window's name and icon through the desktop entry that the app id names.
+void tst_Wayland::namesItsDesktopEntryAsAppId()
+{
+    const QRegularExpression appId(
+        QStringLiteral(R"re(-> xdg_toplevel@\d+\.set_app_id\("([^"]*)"\))re"));
+    // Qt names the toplevel as it creates it, with its title.
+    QTRY_VERIFY_WITH_TIMEOUT(wire().contains(QLatin1String(".set_title(\"Form1\")")), 15000);
+    QStringList named;
+    for (auto found = appId.globalMatch(wire()); found.hasNext();)
+        named.append(found.next().captured(1));
+    QCOMPARE(named, QStringList {QStringLiteral(WAYLAND_DESKTOP_FILE_NAME)});
 }
 
 // What the compositor shows: the panel's fill at its full size and, beside and under it, the
