@@ -10,7 +10,7 @@ packages=(
     openbox xfwm4 icewm metacity twm dbus-daemon
     binutils-mingw-w64-x86-64 desktop-file-utils valgrind
     weston qt6-wayland
-    dpkg-dev file appstream
+    dpkg-dev file lintian appstream
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test configuration (clang, AddressSanitizer and UndefinedBehaviorSanitizer, the
-# fuzzers) in build-test/ and runs every test. Extra arguments go to ctest. Then, since valgrind
-# cannot run sanitized code, builds the memcheck test plainly in build-test-plain/ and runs it.
+# fuzzers) in build-test/ and runs every test. Extra arguments go to ctest. Then builds plainly in
+# build-test-plain/ what needs the unsanitized program and runs it: the memcheck test, since
+# valgrind cannot run sanitized code, and the test of the Debian package as it is shipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # New build trees use Ninja, as the README's build does; a tree made earlier keeps its generator.
@@ -12,5 +13,5 @@ cmake --build build-test -j "$(nproc)"
 ctest --test-dir build-test --output-on-failure -j "$(nproc)" "$@"
 cmake -S . -B build-test-plain -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
     -DPROJECT1_BENCH=OFF
-cmake --build build-test-plain -j "$(nproc)" --target memcheck_lifetime
-ctest --test-dir build-test-plain --output-on-failure -L memcheck
+cmake --build build-test-plain -j "$(nproc)" --target memcheck_lifetime tst_e2e_install
+ctest --test-dir build-test-plain --output-on-failure -L 'memcheck|install'

@@ -7,17 +7,6 @@
 
 using namespace E2e;
 
-namespace {
-
-// The sample cursor's image as the X server shows it: premultiplied ARGB.
-QImage sampleCursorImage()
-{
-    return QImage(Program::sampleCursorPath(), "cur")
-        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-} // namespace
-
 class tst_Cursor : public QObject {
     Q_OBJECT
 
@@ -36,7 +25,7 @@ private:
 
 void tst_Cursor::initTestCase()
 {
-    QVERIFY2(!sampleCursorImage().isNull(), "cannot read the sample cursor");
+    QVERIFY2(!Program::sampleCursorImage().isNull(), "cannot read the sample cursor");
     QString error;
     m_desktop = Desktop::start({}, &error);
     QVERIFY2(m_desktop, qPrintable(error));
@@ -91,7 +80,7 @@ void tst_Cursor::duringAndAfterADrag()
     if (withCursorFile) {
         QCOMPARE(pressed.size, QSize(32, 32));
         QCOMPARE(pressed.hotSpot, QPoint(16, 16));
-        QCOMPARE(pressed.image, sampleCursorImage());
+        QCOMPARE(pressed.image, Program::sampleCursorImage());
     } else {
         QVERIFY2(pressed == arrow,
             "without a cursor file the drag shows something else than the "

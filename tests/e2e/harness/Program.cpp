@@ -52,6 +52,11 @@ QString Program::sampleCursorPath()
     return QStringLiteral(E2E_SAMPLE_CURSOR);
 }
 
+QImage Program::sampleCursorImage()
+{
+    return QImage(sampleCursorPath(), "cur").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 QString Program::outputPath() const
 {
     return m_directory.filePath(QStringLiteral("output.log"));
@@ -59,20 +64,25 @@ QString Program::outputPath() const
 
 bool Program::start(QString *error)
 {
-    const QString workDir = m_directory.filePath(QStringLiteral("work"));
+    const bool freshDirectory = m_options.workingDirectory.isEmpty();
+    const QString workDir = freshDirectory ? m_directory.filePath(QStringLiteral("work"))
+                                           : m_options.workingDirectory;
     const QString runtimeDir = m_directory.filePath(QStringLiteral("runtime"));
-    if (!m_directory.isValid() || !QDir().mkpath(workDir) || !QDir().mkpath(runtimeDir)
+    if (!m_directory.isValid() || (freshDirectory && !QDir().mkpath(workDir))
+        || !QDir().mkpath(runtimeDir)
         || !QFile::setPermissions(
             runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         *error = QStringLiteral("cannot make the working directory");
         return false;
     }
-    if (m_options.withCursorFile
+    if (freshDirectory && m_options.withCursorFile
         && !QFile::copy(sampleCursorPath(), workDir + QStringLiteral("/hnwse.cur"))) {
         *error = QStringLiteral("cannot copy %1").arg(sampleCursorPath());
         return false;
     }
-    m_process.setProgram(QStringLiteral(E2E_PROGRAM));
+    const QString program
+        = m_options.executable.isEmpty() ? QStringLiteral(E2E_PROGRAM) : m_options.executable;
+    m_process.setProgram(program);
     m_process.setWorkingDirectory(workDir);
     m_process.setProcessEnvironment(programEnvironment(m_displayName, runtimeDir));
     // To a file: a pipe nobody reads could fill up and stall the program.
@@ -81,7 +91,7 @@ bool Program::start(QString *error)
     endWithParent(m_process);
     m_process.start();
     if (!m_process.waitForStarted(10000)) {
-        *error = QStringLiteral("%1 did not start: %2").arg(E2E_PROGRAM, m_process.errorString());
+        *error = QStringLiteral("%1 did not start: %2").arg(program, m_process.errorString());
         return false;
     }
     return waitForWindow(error);

@@ -11,12 +11,16 @@
 namespace E2e {
 
 struct ProgramOptions {
-    // Copy the sample drag cursor hnwse.cur into the working directory.
+    // Copy the sample drag cursor hnwse.cur into the fresh working directory.
     bool withCursorFile = true;
+    // Another executable than the built program, such as an installed copy.
+    QString executable {};
+    // The directory to start in instead of a fresh one, which then gets no cursor file.
+    QString workingDirectory {};
 };
 
-// Project1 run on the test display in a fresh working directory, with its window "Form1".
-// Ended with its owner if still running.
+// Project1 run on the test display, by default the built program in a fresh working directory,
+// with its window "Form1". Ended with its owner if still running.
 class Program {
 public:
     Program(XDisplay &display, const QString &displayName, const ProgramOptions &options = {});
@@ -26,6 +30,8 @@ public:
 
     // The sample drag cursor of the source tree, which the working directory gets a copy of.
     static QString sampleCursorPath();
+    // Its image as the X server shows it: premultiplied ARGB.
+    static QImage sampleCursorImage();
 
     // Starts the program and waits until its window is shown and painted.
     bool start(QString *error);
