@@ -14,7 +14,7 @@ namespace E2e {
 struct DesktopOptions {
     int dotsPerInch = 96;
     QSize screenSize {1024, 768};
-    std::optional<WindowManagerKind> windowManager;
+    std::optional<WindowManagerKind> windowManager {};
 };
 
 // A private X server with the harness's connection to it and, if asked for, a window manager.
