@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ clang libclang-rt-dev clang-format python3
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    fonts-ipafont-gothic fontconfig
+    fonts-ipafont-gothic fonts-dejavu-core fontconfig
     libxcb1-dev
     xvfb xauth x11-utils libx11-dev libxtst-dev libxfixes-dev
     openbox xfwm4 icewm metacity twm dbus-daemon

@@ -1,8 +1,34 @@
 #include "Font.h"
 
-#include <cstdlib>
+#include <QFontMetrics>
 
 namespace Vcl {
+
+namespace {
+
+// Faces to stand in where a stored face is not installed: the Japanese Windows faces.
+void InstallFontSubstitutions()
+{
+    const QStringList proportionalGothic {QStringLiteral("IPAPGothic"),
+        QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"),
+        QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"), QStringLiteral("sans-serif")};
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), proportionalGothic);
+    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), proportionalGothic);
+}
+
+// The pixel size (Qt's em height, without internal leading) whose cell, ascent plus descent, is
+// `cellHeight`, in the face's own proportions.
+int PixelSizeForCell(QFont font, int cellHeight)
+{
+    constexpr int probe = 64; // large enough for the face's proportions, small enough to be cheap
+    font.setPixelSize(probe);
+    const int probeCell = QFontMetrics(font).height();
+    if (probeCell <= 0)
+        return cellHeight;
+    return int(qMin(qRound64(double(cellHeight) * probe / probeCell), qint64(INT32_MAX)));
+}
+
+} // namespace
 
 TFont::TFont(QObject *parent)
     : QObject(parent)
@@ -41,23 +67,18 @@ void TFont::SetStyle(TFontStyles style)
 
 QFont TFont::ToQFont() const
 {
+    [[maybe_unused]] static const bool substituted = (InstallFontSubstitutions(), true);
     QFont font(m_name);
-    // The pixel size stands as stored: no scaling to the screen's resolution.
-    font.setPixelSize(qMax(1, m_height == INT32_MIN ? 1 : std::abs(m_height)));
     font.setBold(m_style.testFlag(fsBold));
     font.setItalic(m_style.testFlag(fsItalic));
     font.setUnderline(m_style.testFlag(fsUnderline));
     font.setStrikeOut(m_style.testFlag(fsStrikeOut));
+    // Pixels as stored, no scaling to the screen's resolution. A negative height is the
+    // character height, Qt's pixel size; a positive one the cell, which includes the leading.
+    const int pixelSize
+        = m_height > 0 ? PixelSizeForCell(font, m_height) : (m_height == INT32_MIN ? 1 : -m_height);
+    font.setPixelSize(qMax(1, pixelSize));
     return font;
-}
-
-void InstallFontSubstitutions()
-{
-    const QStringList proportionalGothic {QStringLiteral("IPAPGothic"),
-        QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"),
-        QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"), QStringLiteral("sans-serif")};
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), proportionalGothic);
-    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), proportionalGothic);
 }
 
 } // namespace Vcl

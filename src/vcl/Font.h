@@ -8,8 +8,10 @@
 
 namespace Vcl {
 
-// A control's font as the layout stores it; Height < 0 is the character height in pixels,
-// Height > 0 the cell height (character plus internal leading).
+// A control's font as the layout stores it. Height < 0 is the character height in pixels, without
+// the internal leading (Qt's pixel size); Height > 0 the cell height, character plus internal
+// leading, converted with the face's metrics. The faces that stand in for the Japanese Windows
+// faces are set up with the first conversion.
 class TFont : public QObject {
     Q_OBJECT
     Q_PROPERTY(int Charset READ Charset WRITE SetCharset)
@@ -44,8 +46,5 @@ private:
     QString m_name = QStringLiteral("Tahoma");
     TFontStyles m_style;
 };
-
-// Faces to stand in where a stored face is not installed, e.g. the Japanese Windows faces.
-void InstallFontSubstitutions();
 
 } // namespace Vcl

@@ -1,7 +1,5 @@
 #include "Screen.h"
 
-#include "Font.h"
-
 #include <QGuiApplication>
 
 #include <array>
@@ -46,7 +44,6 @@ TScreen::TScreen(QObject *parent)
 {
     for (const StandardCursor &standard : standardCursors)
         m_cursors.emplace(standard.id, QCursor(standard.shape));
-    InstallFontSubstitutions();
     Screen = this;
 }
 

@@ -12,8 +12,7 @@ namespace Vcl {
 
 // The screen object: a table from cursor identifiers to cursors, and the screen-wide cursor
 // override. Identifier 0 (crDefault) lets every window show its own cursor; an identifier
-// without an entry shows the standard arrow. It also sets up the faces that stand in for
-// fonts the desktop does not have.
+// without an entry shows the standard arrow.
 class TScreen : public QObject {
     Q_OBJECT
 
