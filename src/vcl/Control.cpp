@@ -35,7 +35,26 @@ void TControl::SetBounds(int left, int top, int width, int height)
     m_height = height;
     BoundsChanged(old);
     if (m_parent)
-        m_parent->ChildBoundsChanged(this);
+        m_parent->ChildMoved(this, old);
+}
+
+void TControl::InvalidateOnParent(const QRect &old)
+{
+    if (!m_parent)
+        return;
+    // From where the parent last drew the control to where it is now, as one rectangle when they
+    // overlap: the parent then paints both in one pass with a plain rectangular clip, which
+    // Qt draws and flushes far more cheaply than a region of several rectangles.
+    if (!m_unpaintedFrom)
+        m_unpaintedFrom = old;
+    const QRect from = *m_unpaintedFrom;
+    const QRect now = BoundsRect();
+    if (now.intersects(from)) {
+        m_parent->InvalidateClientRect(now | from);
+        return;
+    }
+    m_parent->InvalidateClientRect(from);
+    m_parent->InvalidateClientRect(now);
 }
 
 QRect TControl::BoundsRect() const
@@ -76,6 +95,8 @@ void TControl::ShiftBy(int dx, int dy)
 {
     m_left = wrappingAdd(m_left, dx);
     m_top = wrappingAdd(m_top, dy);
+    if (m_unpaintedFrom) // the scroll moves the pixels of the old place too
+        m_unpaintedFrom->translate(dx, dy);
 }
 
 QPoint TControl::ScreenToClient(QPointF globalPos) const

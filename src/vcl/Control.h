@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <optional>
+
 class QPainter;
 class QWidget;
 
@@ -58,10 +60,13 @@ public:
 
     // Windowed controls lie above the controls drawn on their parent's surface.
     virtual bool HasWindow() const { return false; }
-    // Drawn controls paint here on their parent's surface; the painter is in parent client
-    // coordinates.
+    // Whether the parent composes this control's pixels on its own surface: every drawn control,
+    // and a windowed one whose window is cheaper drawn than moved. The parent paints the drawn
+    // ones first, then the windowed ones, each group in stacking order.
+    virtual bool IsPaintedOnParent() const { return !HasWindow(); }
+    // Paints the control on its parent's surface; the painter is in parent client coordinates.
     virtual void PaintOnParent(QPainter &) { }
-    // A drawn control that covers every pixel of its bounds: nothing beneath it needs painting.
+    // Covers every pixel of its bounds when painted on the parent: nothing beneath needs painting.
     virtual bool IsOpaque() const { return false; }
     virtual QPoint ScreenToClient(QPointF globalPos) const;
 
@@ -74,6 +79,8 @@ public:
 protected:
     // Bounds have changed from `old`; the new ones are already in place.
     virtual void BoundsChanged(const QRect &old) = 0;
+    // Marks the old and the new place on the parent for repainting, for controls it paints.
+    void InvalidateOnParent(const QRect &old);
     virtual void VisibleChanged() = 0;
     // Changes the position without telling anyone: scrolling moves the pixels itself.
     void ShiftBy(int dx, int dy);
@@ -87,6 +94,8 @@ private:
     int m_height = 0;
     bool m_visible = true;
     TAlign m_align = alNone;
+    // Where the parent last drew the control, while it has moved since.
+    std::optional<QRect> m_unpaintedFrom;
 };
 
 } // namespace Vcl

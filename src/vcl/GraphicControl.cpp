@@ -29,10 +29,7 @@ void TGraphicControl::Invalidate()
 
 void TGraphicControl::BoundsChanged(const QRect &old)
 {
-    if (Parent()) {
-        Parent()->InvalidateClientRect(old);
-        Parent()->InvalidateClientRect(BoundsRect());
-    }
+    InvalidateOnParent(old);
 }
 
 void TGraphicControl::VisibleChanged()

@@ -11,6 +11,12 @@ TPanel::TPanel(QObject *owner)
     SetBounds(0, 0, 185, 41);
 }
 
+TPanel::~TPanel()
+{
+    if (Parent())
+        Parent()->InvalidateClientRect(BoundsRect());
+}
+
 void TPanel::SetCaption(const QString &caption)
 {
     m_caption = caption;
@@ -32,16 +38,30 @@ void TPanel::SetParentBackground(bool parentBackground)
 bool TPanel::HandleWindowEvent(ControlWidget *widget, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::Resize:
     case QEvent::FontChange:
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
-        m_rendering = QPixmap();
+        InvalidateRendering();
         break;
     default:
         break;
     }
     return TWinControl::HandleWindowEvent(widget, event);
+}
+
+void TPanel::BoundsChanged(const QRect &old)
+{
+    if (old.size() != QSize(Width(), Height()))
+        m_rendering = QPixmap();
+    TWinControl::BoundsChanged(old);
+}
+
+void TPanel::PaintOnParent(QPainter &painter)
+{
+    if (m_rendering.isNull())
+        Render();
+    if (!m_rendering.isNull())
+        painter.drawPixmap(QPoint(Left(), Top()), m_rendering);
 }
 
 void TPanel::PaintClient(QPainter &painter, const QRegion &region)
@@ -56,7 +76,9 @@ void TPanel::PaintClient(QPainter &painter, const QRegion &region)
 void TPanel::InvalidateRendering()
 {
     m_rendering = QPixmap();
-    if (Handle())
+    if (Parent())
+        Parent()->InvalidateClientRect(BoundsRect());
+    else if (Handle())
         Handle()->update();
 }
 
@@ -64,9 +86,10 @@ void TPanel::Render()
 {
     const QWidget *widget = Handle();
     const QPalette &palette = widget->palette();
-    if (widget->size().isEmpty())
+    const QSize size(Width(), Height());
+    if (size.isEmpty())
         return;
-    m_rendering = QPixmap(widget->size());
+    m_rendering = QPixmap(size);
     QPainter painter(&m_rendering);
     const bool ownFill = !m_parentBackground || !Parent();
     const QColor fill = ownFill ? ColorToQColor(m_color)

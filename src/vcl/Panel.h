@@ -16,6 +16,7 @@ class TPanel : public TWinControl {
 
 public:
     explicit TPanel(QObject *owner = nullptr);
+    ~TPanel() override;
 
     QString Caption() const { return m_caption; }
     void SetCaption(const QString &caption);
@@ -24,9 +25,16 @@ public:
     bool ParentBackground() const { return m_parentBackground; }
     void SetParentBackground(bool parentBackground);
 
+    // Inside a parent the panel is composed on the parent's surface, above the drawn controls:
+    // moving a Qt widget costs far more than drawing the cached rendering again.
+    bool IsPaintedOnParent() const override { return Parent() != nullptr; }
+    void PaintOnParent(QPainter &painter) override;
+    bool IsOpaque() const override { return true; }
+
 protected:
     bool HandleWindowEvent(ControlWidget *widget, QEvent *event) override;
     void PaintClient(QPainter &painter, const QRegion &region) override;
+    void BoundsChanged(const QRect &old) override;
 
 private:
     void InvalidateRendering();

@@ -76,6 +76,22 @@ void TScrollBox::ChildBoundsChanged(TControl *)
     UpdateScrollBars();
 }
 
+void TScrollBox::ChildMoved(TControl *child, const QRect &old)
+{
+    if (!child->Visible())
+        return; // hidden children add nothing to the range
+    // The range is the largest far edge: a child that did not hold it and does not pass it now
+    // leaves the range, and with it the bars, as they are.
+    const qint64 x = m_horz->Position();
+    const qint64 y = m_vert->Position();
+    const qint64 right = m_horz->Range();
+    const qint64 bottom = m_vert->Range();
+    if (x + old.x() + old.width() >= right || y + old.y() + old.height() >= bottom
+        || x + child->Left() + child->Width() > right
+        || y + child->Top() + child->Height() > bottom)
+        UpdateScrollBars();
+}
+
 bool TScrollBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Wheel)

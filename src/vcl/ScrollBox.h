@@ -33,6 +33,7 @@ protected:
     void WindowResized() override;
     void BoundsChanged(const QRect &old) override;
     void ChildBoundsChanged(TControl *child) override;
+    void ChildMoved(TControl *child, const QRect &old) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -22,7 +22,7 @@ void FillAround(QPainter &painter, const QRect &rect, const QColor &background,
         return;
     for (std::size_t i = 0; depth < maxHoles && i < controls.size(); ++i) {
         const TControl *control = controls[i];
-        if (control->HasWindow() || !control->Visible() || !control->IsOpaque())
+        if (!control->IsPaintedOnParent() || !control->Visible() || !control->IsOpaque())
             continue;
         const QRect hole = control->BoundsRect() & rect;
         if (hole.isEmpty())
@@ -107,6 +107,8 @@ int TWinControl::ClientHeight() const
 
 void TWinControl::SetParent(TWinControl *parent)
 {
+    if (IsPaintedOnParent() && Parent())
+        Parent()->InvalidateClientRect(BoundsRect());
     TControl::SetParent(parent);
     if (!m_window)
         return;
@@ -114,13 +116,20 @@ void TWinControl::SetParent(TWinControl *parent)
     if (parent) {
         m_window->setAttribute(Qt::WA_TransparentForMouseEvents, !IsContainer());
         m_window->setGeometry(BoundsRect());
-        m_window->setVisible(Visible());
+        // A window its parent paints only carries the font, the palette and the geometry.
+        m_window->setVisible(Visible() && !IsPaintedOnParent());
         m_window->raise();
+        if (IsPaintedOnParent())
+            parent->InvalidateClientRect(BoundsRect());
     }
 }
 
 void TWinControl::Update()
 {
+    if (IsPaintedOnParent() && Parent()) {
+        Parent()->Update();
+        return;
+    }
     if (!m_window || !m_window->isVisible())
         return;
     // Synchronises the window's backing store: paints every pending region now and flushes it.
@@ -186,9 +195,14 @@ void TWinControl::PaintClient(QPainter &painter, const QRegion &region)
     for (const QRect &rect : region)
         FillAround(painter, rect, background, controls, 0);
     const QRect bounds = region.boundingRect();
-    for (TControl *control : controls) {
-        if (!control->HasWindow() && control->Visible() && control->BoundsRect().intersects(bounds))
-            control->PaintOnParent(painter);
+    for (TControl *control : controls)
+        control->m_unpaintedFrom.reset(); // the region Qt asks for holds every pending change
+    for (bool windowed : {false, true}) {
+        for (TControl *control : controls) {
+            if (control->HasWindow() == windowed && control->IsPaintedOnParent()
+                && control->Visible() && control->BoundsRect().intersects(bounds))
+                control->PaintOnParent(painter);
+        }
     }
 }
 
@@ -198,6 +212,11 @@ void TWinControl::WindowResized()
 }
 
 void TWinControl::ChildBoundsChanged(TControl *) { }
+
+void TWinControl::ChildMoved(TControl *child, const QRect &)
+{
+    ChildBoundsChanged(child);
+}
 
 void TWinControl::AlignControls()
 {
@@ -213,15 +232,21 @@ void TWinControl::ShiftControls(int dx, int dy)
         control->ShiftBy(dx, dy);
 }
 
-void TWinControl::BoundsChanged(const QRect &)
+void TWinControl::BoundsChanged(const QRect &old)
 {
+    if (IsPaintedOnParent())
+        InvalidateOnParent(old);
     if (m_window)
         m_window->setGeometry(BoundsRect());
 }
 
 void TWinControl::VisibleChanged()
 {
-    if (m_window && Parent())
+    if (!m_window || !Parent())
+        return;
+    if (IsPaintedOnParent())
+        Parent()->InvalidateClientRect(BoundsRect());
+    else
         m_window->setVisible(Visible());
 }
 

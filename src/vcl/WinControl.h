@@ -91,6 +91,8 @@ protected:
     virtual void PaintClient(QPainter &painter, const QRegion &region);
     virtual void WindowResized();
     virtual void ChildBoundsChanged(TControl *child);
+    // A child's bounds changed from `old`.
+    virtual void ChildMoved(TControl *child, const QRect &old);
     void AlignControls();
     // Moves every child by dx, dy without telling anyone: scrolling moves their pixels itself.
     void ShiftControls(int dx, int dy);

@@ -48,6 +48,8 @@ private slots:
     void noBarAtStart();
     void childBounds_data();
     void childBounds();
+    void rangeFollowsEveryFarEdge_data();
+    void rangeFollowsEveryFarEdge();
     void shrinkingAndGrowingTheWindow();
     void barCommands_data();
     void barCommands();
@@ -108,6 +110,49 @@ void tst_ScrollBox::childBounds()
     if (horzBar)
         QCOMPARE(box->HorzScrollBar()->Bar()->maximum(),
             box->HorzScrollBar()->Range() - box->ClientWidth());
+}
+
+void tst_ScrollBox::rangeFollowsEveryFarEdge_data()
+{
+    QTest::addColumn<QString>("controlName");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<int>("horzRange");
+    QTest::addColumn<int>("vertRange");
+    // At the start the picture holds both ranges (217 x 159); the panel reaches 137 x 105.
+    QTest::newRow("the child that holds the range moves in")
+        << QStringLiteral("Image1") << QPoint(0, 20) << 153 << 159;
+    QTest::newRow("the child that holds the range moves up")
+        << QStringLiteral("Image1") << QPoint(64, 0) << 217 << 139;
+    QTest::newRow("the holder moves off the top left: the other child holds it")
+        << QStringLiteral("Image1") << QPoint(-200, -200) << 137 << 105;
+    QTest::newRow("another child moves within the range")
+        << QStringLiteral("Panel1") << QPoint(50, 60) << 217 << 159;
+    QTest::newRow("another child reaches the range exactly")
+        << QStringLiteral("Panel1") << QPoint(102, 102) << 217 << 159;
+    QTest::newRow("another child passes the range")
+        << QStringLiteral("Panel1") << QPoint(150, 120) << 265 << 177;
+}
+
+void tst_ScrollBox::rangeFollowsEveryFarEdge()
+{
+    QFETCH(QString, controlName);
+    QFETCH(QPoint, position);
+    QFETCH(int, horzRange);
+    QFETCH(int, vertRange);
+    FormFixture f;
+    TScrollBox *box = f.form->ScrollBox1;
+    auto *control = f.form->findChild<TControl *>(controlName);
+    QVERIFY(control);
+    // Left, then Top, as a drag sets them: each step brings the range up to date.
+    control->SetLeft(position.x());
+    control->SetTop(position.y());
+    QCOMPARE(box->HorzScrollBar()->Range(), horzRange);
+    QCOMPARE(box->VertScrollBar()->Range(), vertRange);
+    // Back where it was, the start's ranges again.
+    control->SetLeft(controlName == QLatin1String("Image1") ? 64 : 22);
+    control->SetTop(controlName == QLatin1String("Image1") ? 20 : 48);
+    QCOMPARE(box->HorzScrollBar()->Range(), 217);
+    QCOMPARE(box->VertScrollBar()->Range(), 159);
 }
 
 void tst_ScrollBox::shrinkingAndGrowingTheWindow()
