@@ -71,9 +71,11 @@ def qtest_results(output):
     return found
 
 
-def platform_env(platform, display):
+def platform_env(platform, display, xserver_pid=None):
     env = dict(os.environ, QT_QPA_PLATFORM=platform, QT_ENABLE_HIGHDPI_SCALING='0')
     env['DISPLAY'] = display
+    if xserver_pid is not None:
+        env['BENCH_XSERVER_PID'] = str(xserver_pid)
     return env
 
 
@@ -81,11 +83,16 @@ def verdict(value, limit):
     return 'met' if value <= limit else 'NOT met'
 
 
+def ratio_text(value, yardstick):
+    return f'{value / yardstick:.2f} x plain Qt' if yardstick else '-'
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument('build', type=Path, help='the CMake build directory')
     parser.add_argument('--callgrind-iterations', type=int, default=1000)
-    parser.add_argument('--startup-runs', type=int, default=21)
+    parser.add_argument('--startup-rounds', type=int, default=5)
+    parser.add_argument('--startup-runs', type=int, default=7, help='runs per round')
     args = parser.parse_args()
     bench = args.build / 'bench'
     dragmove, baseline = bench / 'bench_dragmove', bench / 'bench_baseline'
@@ -93,48 +100,62 @@ def main():
 
     with Xvfb() as xvfb:
         for platform in ('offscreen', 'xcb'):
-            env = platform_env(platform, xvfb.display)
+            env = platform_env(platform, xvfb.display, xvfb.process.pid)
             ours = figures(run([dragmove, 'cpuPerMove', 'residentMemoryOverManyMoves'], env))
             theirs = figures(run([baseline, 'cpuPerMove'], env))
+            print(f'  {platform}, every figure against the plain Qt version of the same stroke:')
             for name, value in sorted(ours.items()):
-                print(f'  {platform:9} {name}: {value:.2f}')
+                plain = theirs.get(name.replace('project1 ', 'baseline ', 1))
+                print(f'    {name}: {value:.2f}  ({ratio_text(value, plain)})')
             for name, value in sorted(theirs.items()):
-                print(f'  {platform:9} {name}: {value:.2f}')
+                print(f'    {name}: {value:.2f}')
             for stroke in ('panel', 'picture'):
-                ratio = ours[f'project1 {stroke} cpu per move'] / theirs[
-                    f'baseline {stroke} cpu per move']
-                summary.append((f'{platform}: CPU per {stroke} move, project1 / plain Qt',
-                                f'{ratio:.2f} x', verdict(ratio, 0.5), '<= 0.5 x'))
+                for what in ('cpu per move', 'x server cpu per move'):
+                    mine = ours.get(f'project1 {stroke} {what}')
+                    plain = theirs.get(f'baseline {stroke} {what}')
+                    if mine is None or not plain:
+                        continue
+                    ratio = mine / plain
+                    met = verdict(ratio, 0.3) if what == 'cpu per move' else '-'
+                    summary.append((f'{platform}: {what} ({stroke}), project1 / plain Qt',
+                                    f'{mine:.1f} us ({ratio:.2f} x)', met,
+                                    '<= 0.3 x' if met != '-' else '-'))
             growth = ours['project1 rss growth over 100000 moves']
             summary.append((f'{platform}: resident growth over 100,000 moves', f'{growth:.0f} kB',
-                            verdict(growth, 64), '~0 (<= 64 kB)'))
+                            verdict(growth, 0), '0 kB'))
 
         env = platform_env('xcb', xvfb.display)
         iterations = ['-callgrind', '-iterations', str(args.callgrind_iterations)]
         ours = qtest_results(run([dragmove, *iterations, 'acceptedMove'], env))
         theirs = qtest_results(run([baseline, *iterations, 'acceptedMove'], env))
         for (function, tag), value in sorted(ours.items()):
-            print(f'  xcb callgrind project1 {tag}: {value:,.0f} instructions per move')
+            plain = theirs.get((function, tag))
+            print(f'  xcb callgrind project1 {tag}: {value:,.0f} instructions per move'
+                  f'  ({ratio_text(value, plain)})')
         for (function, tag), value in sorted(theirs.items()):
             print(f'  xcb callgrind plain Qt {tag}: {value:,.0f} instructions per move')
         for stroke in ('panel', 'picture'):
             count = ours[('acceptedMove', stroke)]
             ratio = count / theirs[('acceptedMove', stroke)]
-            limit = 100000 if stroke == 'panel' else float('inf')
             summary.append((f'xcb callgrind: instructions per {stroke} move',
-                            f'{count:,.0f} ({ratio:.2f} x plain Qt)',
-                            verdict(count, limit), '<= 100,000' if stroke == 'panel' else '-'))
+                            f'{count:,.0f} ({ratio:.2f} x plain Qt)', verdict(count, 70000),
+                            '<= 70,000'))
 
-        startup = figures(run([bench / 'bench_startup', str(args.startup_runs)],
-                              platform_env('xcb', xvfb.display)))
+        startup = figures(run([bench / 'bench_startup', str(args.startup_rounds),
+                               str(args.startup_runs)], platform_env('xcb', xvfb.display)))
         for name, value in sorted(startup.items()):
             print(f'  {name}: {value:.3f}')
-        ratio = startup['start-up ratio project1 / empty window']
-        summary.append(('start-up to first frame, project1 / empty window', f'{ratio:.2f} x',
-                        verdict(ratio, 1.15), '<= 1.15 x'))
-        extra = startup['resident difference project1 - empty window']
-        summary.append(('resident after first frame, project1 - empty window',
-                        f'{extra:.0f} kB', verdict(extra, 2048), '<= 2048 kB'))
+        yardstick = 'plain Qt in the Japanese face'
+        ratio = startup[f'project1 start-up / {yardstick}, median of the rounds']
+        summary.append((f'start-up to first frame, project1 / {yardstick} (rounds)',
+                        f'{ratio:.2f} x', verdict(ratio, 0.9), '<= 0.9 x'))
+        ratio = startup[f'project1 start-up / {yardstick}']
+        summary.append((f'start-up to first frame, project1 / {yardstick} (all runs)',
+                        f'{ratio:.2f} x', verdict(ratio, 0.9), '<= 0.9 x'))
+        ratio = startup[f'project1 resident / {yardstick}']
+        resident = startup['project1 resident after first frame']
+        summary.append((f'resident after first frame, project1 / {yardstick}',
+                        f'{resident:.0f} kB ({ratio:.2f} x)', verdict(ratio, 1.0), '<= 1.0 x'))
 
     print('\nSummary')
     width = max(len(row[0]) for row in summary)

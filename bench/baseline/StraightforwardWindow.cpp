@@ -19,10 +19,15 @@ void DraggableLabel::mouseMoveEvent(QMouseEvent *event)
     update();
 }
 
-StraightforwardWindow::StraightforwardWindow()
+StraightforwardWindow::StraightforwardWindow(const std::optional<QString> &face)
 {
     setWindowTitle(QStringLiteral("Form1"));
     resize(334, 192);
+    if (face) {
+        QFont font(*face);
+        font.setPixelSize(12);
+        setFont(font);
+    }
     auto *content = new QWidget;
     m_picture = new DraggableLabel(content);
     m_picture->setPixmap(QPixmap(QStringLiteral(BENCH_PICTURE)));

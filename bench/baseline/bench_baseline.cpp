@@ -5,14 +5,17 @@
 
 #include <QtTest>
 
+#include <optional>
+
 namespace {
 
 enum class Stroke { Panel, Picture };
 
 class DragInProgress {
 public:
-    explicit DragInProgress(Stroke stroke)
-        : m_drag(Exposed(m_window))
+    DragInProgress(Stroke stroke, const QString &face)
+        : m_window(face.isEmpty() ? std::nullopt : std::optional(face))
+        , m_drag(Exposed(m_window))
         , m_swing(Begin(stroke))
     {
         m_drag.press(m_swing.start());
@@ -62,14 +65,18 @@ private slots:
 void bench_Baseline::acceptedMove_data()
 {
     QTest::addColumn<Stroke>("stroke");
-    QTest::newRow("panel") << Stroke::Panel;
-    QTest::newRow("picture") << Stroke::Picture;
+    QTest::addColumn<QString>("face");
+    QTest::newRow("panel") << Stroke::Panel << QString();
+    QTest::newRow("picture") << Stroke::Picture << QString();
+    // The caption in the face the program draws in, so that the face's own cost shows apart.
+    QTest::newRow("panel in the Japanese face") << Stroke::Panel << QStringLiteral("IPAPGothic");
 }
 
 void bench_Baseline::acceptedMove()
 {
     QFETCH(Stroke, stroke);
-    DragInProgress drag(stroke);
+    QFETCH(QString, face);
+    DragInProgress drag(stroke, face);
     QBENCHMARK
     {
         drag.move();
@@ -84,7 +91,8 @@ void bench_Baseline::cpuPerMove_data()
 void bench_Baseline::cpuPerMove()
 {
     QFETCH(Stroke, stroke);
-    DragInProgress drag(stroke);
+    QFETCH(QString, face);
+    DragInProgress drag(stroke, face);
     Bench::reportTimePerMove(
         QByteArray("baseline ") + QTest::currentDataTag(), 5000, [&drag] { drag.move(); });
 }

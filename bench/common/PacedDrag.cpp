@@ -6,7 +6,9 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <optional>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #if BENCH_HAVE_X11
 #include <X11/Xlib.h>
@@ -97,16 +99,39 @@ void reportFigure(const QByteArray &name, double value, const char *unit)
     std::fflush(stdout);
 }
 
+std::optional<qint64> xServerCpuMicroseconds()
+{
+    const QByteArray pid = qgetenv("BENCH_XSERVER_PID");
+    if (pid.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The command name in parentheses may hold spaces; utime and stime are the 12th and 13th
+    // fields after it, in clock ticks.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return std::nullopt;
+    const qint64 ticks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    return ticks * 1000000 / sysconf(_SC_CLK_TCK);
+}
+
 void reportTimePerMove(const QByteArray &name, int moves, const std::function<void()> &move)
 {
     const qint64 cpuBefore = processCpuMicroseconds();
+    const std::optional<qint64> serverBefore = xServerCpuMicroseconds();
     const qint64 wallBefore = wallMicroseconds();
     for (int i = 0; i < moves; ++i)
         move();
     const double cpu = double(processCpuMicroseconds() - cpuBefore) / moves;
     const double wall = double(wallMicroseconds() - wallBefore) / moves;
+    const std::optional<qint64> serverAfter = xServerCpuMicroseconds();
     reportFigure(name + " cpu per move", cpu, "us");
     reportFigure(name + " wall per move", wall, "us");
+    if (serverBefore && serverAfter)
+        reportFigure(
+            name + " x server cpu per move", double(*serverAfter - *serverBefore) / moves, "us");
 }
 
 } // namespace Bench

@@ -50,7 +50,8 @@ qint64 residentKilobytes();
 
 // One line the runner script picks up: "FIGURE <name>: <value> <unit>".
 void reportFigure(const QByteArray &name, double value, const char *unit);
-// Makes `moves` moves and reports the CPU and wall time of each, on average.
+// Makes `moves` moves and reports the CPU and wall time of each, on average, and the X server's
+// CPU time per move when BENCH_XSERVER_PID names the server's process.
 void reportTimePerMove(const QByteArray &name, int moves, const std::function<void()> &move);
 
 } // namespace Bench

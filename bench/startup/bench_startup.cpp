@@ -1,6 +1,9 @@
 // Start-up of a whole process, from exec to its first painted frame on the X display named by
-// DISPLAY, and its resident memory at that moment: Project1 against an empty Qt Widgets window.
-// The root window must be black (Xvfb -br), so that a window shows nothing before it paints.
+// DISPLAY, and its resident memory at that moment: Project1 against the plain Qt version of its
+// window (with Qt's default face and with the Japanese face Project1 ends up drawing in) and an
+// empty Qt Widgets window. The root window must be black (Xvfb -br), so that a window shows
+// nothing before it paints. The subjects are started in turn, round after round, so that a
+// change of the machine's load falls on all of them alike.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Subject {
     const char *name;
-    const char *executable;
+    std::vector<const char *> argv;
     // The first frame shows this colour somewhere in the window; any colour but black if unset.
     std::optional<unsigned long> frameColour;
 };
@@ -133,11 +136,14 @@ long ResidentKilobytes(pid_t pid)
 
 std::optional<Sample> Launch(const Desktop &desktop, const Subject &subject)
 {
-    char *argv[] = {const_cast<char *>(subject.executable), nullptr};
+    std::vector<char *> argv;
+    for (const char *arg : subject.argv)
+        argv.push_back(const_cast<char *>(arg));
+    argv.push_back(nullptr);
     const Clock::time_point start = Clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, subject.executable, nullptr, nullptr, argv, environ) != 0) {
-        std::fprintf(stderr, "bench_startup: cannot start %s\n", subject.executable);
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "bench_startup: cannot start %s\n", argv[0]);
         return std::nullopt;
     }
     std::optional<Sample> sample;
@@ -169,48 +175,76 @@ struct Medians {
     long residentKilobytes;
 };
 
-std::optional<Medians> Measure(const Desktop &desktop, const Subject &subject, int runs)
+Medians MediansOf(const std::vector<Sample> &samples)
 {
     std::vector<double> times;
     std::vector<long> resident;
-    for (int i = 0; i < runs; ++i) {
-        const std::optional<Sample> sample = Launch(desktop, subject);
-        if (!sample)
-            return std::nullopt;
-        times.push_back(sample->milliseconds);
-        resident.push_back(sample->residentKilobytes);
+    for (const Sample &sample : samples) {
+        times.push_back(sample.milliseconds);
+        resident.push_back(sample.residentKilobytes);
     }
-    const Medians medians {Median(times), Median(resident)};
-    std::printf("FIGURE %s start-up to first frame: %.2f ms\n", subject.name, medians.milliseconds);
-    std::printf(
-        "FIGURE %s resident after first frame: %ld kB\n", subject.name, medians.residentKilobytes);
-    return medians;
+    return {Median(times), Median(resident)};
+}
+
+void Report(const char *name, double value, const char *unit)
+{
+    std::printf("FIGURE %s: %.3f %s\n", name, value, unit);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     // Project1 finds its drag cursor in the current directory, as when it is started from there.
     if (chdir(BENCH_RESOURCES_DIR) != 0) {
         std::perror("bench_startup: " BENCH_RESOURCES_DIR);
         return EXIT_FAILURE;
     }
     const Desktop desktop;
-    const Subject empty {"empty window", BENCH_EMPTY_WINDOW, std::nullopt};
-    const Subject program {"project1", BENCH_PROGRAM, 0xaad6a0}; // the panel, (170, 214, 160)
-    // Interleaved warm-up, so neither pays for a cold file cache.
-    Launch(desktop, empty);
-    Launch(desktop, program);
-    const std::optional<Medians> base = Measure(desktop, empty, runs);
-    const std::optional<Medians> ours = Measure(desktop, program, runs);
-    if (!base || !ours)
-        return EXIT_FAILURE;
-    std::printf("FIGURE start-up ratio project1 / empty window: %.3f x\n",
-        ours->milliseconds / base->milliseconds);
-    std::printf("FIGURE resident difference project1 - empty window: %ld kB\n",
-        ours->residentKilobytes - base->residentKilobytes);
-    std::printf("(%d runs each, medians)\n", runs);
+    constexpr unsigned long panelGreen = 0xaad6a0; // (170, 214, 160)
+    const std::vector<Subject> subjects {
+        {"empty window", {BENCH_EMPTY_WINDOW}, std::nullopt},
+        {"plain Qt", {BENCH_PLAIN_WINDOW}, panelGreen},
+        {"plain Qt in the Japanese face", {BENCH_PLAIN_WINDOW, BENCH_JAPANESE_FACE}, panelGreen},
+        {"project1", {BENCH_PROGRAM}, panelGreen},
+    };
+    const std::size_t plainInFace = 2;
+    const std::size_t program = 3;
+    for (const Subject &subject : subjects) // warm-up, so that none pays for a cold file cache
+        Launch(desktop, subject);
+
+    std::vector<std::vector<Sample>> all(subjects.size());
+    std::vector<double> roundRatios;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<std::vector<Sample>> samples(subjects.size());
+        for (int run = 0; run < runs; ++run) {
+            for (std::size_t i = 0; i < subjects.size(); ++i) {
+                const std::optional<Sample> sample = Launch(desktop, subjects[i]);
+                if (!sample)
+                    return EXIT_FAILURE;
+                samples[i].push_back(*sample);
+                all[i].push_back(*sample);
+            }
+        }
+        roundRatios.push_back(MediansOf(samples[program]).milliseconds
+            / MediansOf(samples[plainInFace]).milliseconds);
+    }
+    const Medians yardstick = MediansOf(all[plainInFace]);
+    for (std::size_t i = 0; i < subjects.size(); ++i) {
+        const Medians medians = MediansOf(all[i]);
+        const std::string name = subjects[i].name;
+        Report((name + " start-up to first frame").c_str(), medians.milliseconds, "ms");
+        Report((name + " resident after first frame").c_str(), double(medians.residentKilobytes),
+            "kB");
+        Report((name + " start-up / plain Qt in the Japanese face").c_str(),
+            medians.milliseconds / yardstick.milliseconds, "x");
+        Report((name + " resident / plain Qt in the Japanese face").c_str(),
+            double(medians.residentKilobytes) / double(yardstick.residentKilobytes), "x");
+    }
+    Report("project1 start-up / plain Qt in the Japanese face, median of the rounds",
+        Median(roundRatios), "x");
+    std::printf("(%d rounds of %d runs each, medians)\n", rounds, runs);
     return EXIT_SUCCESS;
 }

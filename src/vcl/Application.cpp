@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QWindow>
 
 #include <cstdlib>
 #include <optional>
@@ -31,6 +32,37 @@ namespace {
 constexpr int showMaximized = 3;
 constexpr int showMinimizedNoActivate = 7;
 constexpr int showDefault = 10;
+
+// Runs `done` once from the event loop, after the window's first exposure has been painted.
+class AfterFirstFrame : public QObject {
+public:
+    AfterFirstFrame(QWindow *window, std::function<void()> done)
+        : QObject(window)
+        , m_done(std::move(done))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // Qt paints and flushes the exposure before the loop runs again.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_done();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_done;
+};
 
 QIcon LoadApplicationIcon()
 {
@@ -98,11 +130,9 @@ Qt::WindowState WindowStateForShowCommand(int showCommand)
 TApplication::TApplication(int &argc, char **argv)
     : m_core(OpenDisplay(argc, argv))
     , m_screen(std::make_unique<TScreen>())
-    , m_icon(LoadApplicationIcon())
     , m_errorReporter(ShowErrorBox)
 {
     Application = this;
-    QGuiApplication::setWindowIcon(m_icon);
     // Wayland compositors take the window's name and icon from the desktop entry this names.
     QGuiApplication::setDesktopFileName(QStringLiteral(VCL_DESKTOP_FILE_NAME));
     // Only Terminate ends the loop: an error box closing while the main form is hidden must not.
@@ -160,12 +190,31 @@ void TApplication::FailStart()
     HandleException();
 }
 
+QIcon TApplication::Icon()
+{
+    ApplyIcon();
+    return *m_icon;
+}
+
+void TApplication::ApplyIcon()
+{
+    if (m_icon)
+        return;
+    m_icon = LoadApplicationIcon();
+    QGuiApplication::setWindowIcon(*m_icon); // every window without an icon of its own shows it
+}
+
 void TApplication::Run()
 {
     if (m_startFailed || m_terminated || !m_mainForm)
         return;
-    if (m_showMainForm)
+    if (m_showMainForm) {
+        if (QWindow *window = m_mainForm->Handle()->windowHandle())
+            new AfterFirstFrame(window, [this] { ApplyIcon(); });
         ShowMainFormAsLaunched();
+    } else {
+        ApplyIcon();
+    }
     m_exitCode = QCoreApplication::exec();
 }
 

@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -55,8 +56,10 @@ public:
     void SetMainFormOnTaskBar(bool onTaskBar) { m_mainFormOnTaskBar = onTaskBar; }
     bool ShowMainForm() const { return m_showMainForm; }
     void SetShowMainForm(bool show) { m_showMainForm = show; }
-    // MAINICON, or a null icon (the platform's default) where the program carries none.
-    QIcon Icon() const { return m_icon; }
+    // MAINICON, or a null icon (the platform's default) where the program carries none. It is
+    // decoded and given to every window at the first call or right after the main form's first
+    // frame, whichever comes first: the first frame does not need it.
+    QIcon Icon();
     TForm *MainForm() const { return m_mainForm; }
 
     // Creates a form of class T: stores it in ref, applies the layout named after the class,
@@ -91,13 +94,14 @@ private:
     void FailStart();
     void ShowMainFormAsLaunched();
     void DestroyFormsAndScreen();
+    void ApplyIcon();
 
     std::unique_ptr<QApplication> m_core;
     std::unique_ptr<TScreen> m_screen;
     std::unique_ptr<TerminationSignals> m_terminationSignals;
     QList<QPointer<TForm>> m_forms;
     QPointer<TForm> m_mainForm;
-    QIcon m_icon;
+    std::optional<QIcon> m_icon;
     std::function<void()> m_startupHook;
     ErrorReporter m_errorReporter;
     bool m_mainFormOnTaskBar = false;

@@ -1,6 +1,9 @@
 #include "Font.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
+
+#include <algorithm>
 
 namespace Vcl {
 
@@ -14,6 +17,25 @@ void InstallFontSubstitutions()
         QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"), QStringLiteral("sans-serif")};
     QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), proportionalGothic);
     QFont::insertSubstitutions(QStringLiteral("MS PGothic"), proportionalGothic);
+}
+
+// The stored face where it is installed, else the first installed face that stands in for it.
+// Qt's own search for a face it does not have goes through the desktop's aliases and fallbacks,
+// which costs more than the rest of the first frame's text together.
+QString InstalledFace(const QString &name)
+{
+    const QStringList installed = QFontDatabase::families();
+    const auto installedAs = [&](const QString &face) {
+        return std::find_if(installed.cbegin(), installed.cend(),
+            [&](const QString &family) { return family.compare(face, Qt::CaseInsensitive) == 0; });
+    };
+    if (installedAs(name) != installed.cend())
+        return name;
+    for (const QString &standIn : QFont::substitutes(name)) {
+        if (const auto family = installedAs(standIn); family != installed.cend())
+            return *family; // as the desktop spells it: Qt keeps substitutes in lower case
+    }
+    return name;
 }
 
 // The pixel size (Qt's em height, without internal leading) whose cell, ascent plus descent, is
@@ -68,7 +90,7 @@ void TFont::SetStyle(TFontStyles style)
 QFont TFont::ToQFont() const
 {
     [[maybe_unused]] static const bool substituted = (InstallFontSubstitutions(), true);
-    QFont font(m_name);
+    QFont font(InstalledFace(m_name));
     font.setBold(m_style.testFlag(fsBold));
     font.setItalic(m_style.testFlag(fsItalic));
     font.setUnderline(m_style.testFlag(fsUnderline));

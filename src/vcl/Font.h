@@ -10,8 +10,9 @@ namespace Vcl {
 
 // A control's font as the layout stores it. Height < 0 is the character height in pixels, without
 // the internal leading (Qt's pixel size); Height > 0 the cell height, character plus internal
-// leading, converted with the face's metrics. The faces that stand in for the Japanese Windows
-// faces are set up with the first conversion.
+// leading, converted with the face's metrics. A face the desktop does not have is replaced by the
+// first installed face that stands in for it (the Japanese Windows faces have stand-ins, set up
+// with the first conversion).
 class TFont : public QObject {
     Q_OBJECT
     Q_PROPERTY(int Charset READ Charset WRITE SetCharset)

@@ -34,6 +34,7 @@ private slots:
     void positiveHeightIsTheCellHeight();
     void styles_data();
     void styles();
+    void installedFaceStaysAsStored();
     void japaneseFacesStandIn_data();
     void japaneseFacesStandIn();
 };
@@ -108,6 +109,13 @@ void tst_Font::styles()
     QCOMPARE(font.pixelSize(), 12);
 }
 
+void tst_Font::installedFaceStaysAsStored()
+{
+    if (!QFontDatabase::families().contains(sans))
+        QSKIP("DejaVu Sans (fonts-dejavu-core) is not installed");
+    QCOMPARE(Converted(sans, -12).family(), sans);
+}
+
 void tst_Font::japaneseFacesStandIn_data()
 {
     QTest::addColumn<QString>("name");
@@ -122,6 +130,8 @@ void tst_Font::japaneseFacesStandIn()
     QCOMPARE(QFont::substitutes(name).value(0).toLower(), QStringLiteral("ipapgothic"));
     if (!QFontDatabase::families().contains(QStringLiteral("IPAPGothic")))
         QSKIP("the IPA proportional Gothic face (fonts-ipafont-gothic) is not installed");
+    // Qt is handed the stand-in itself, not left to search the desktop's fallbacks for it.
+    QCOMPARE(font.family(), QStringLiteral("IPAPGothic"));
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("IPAPGothic"));
     QCOMPARE(QFontInfo(font).pixelSize(), 12);
 }
