@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "DisplayOpening.h"
+#include "IconFile.h"
 #include "LayoutReader.h"
 #include "Screen.h"
 #include "TerminationSignals.h"
@@ -63,12 +64,6 @@ protected:
 private:
     std::function<void()> m_done;
 };
-
-QIcon LoadApplicationIcon()
-{
-    const QIcon icon(QStringLiteral(":/icon/MAINICON.ico"));
-    return icon.availableSizes().isEmpty() ? QIcon() : icon;
-}
 
 int LauncherShowCommand()
 {
@@ -200,7 +195,7 @@ void TApplication::ApplyIcon()
 {
     if (m_icon)
         return;
-    m_icon = LoadApplicationIcon();
+    m_icon = IconFromFile(QStringLiteral(":/icon/MAINICON.ico"));
     QGuiApplication::setWindowIcon(*m_icon); // every window without an icon of its own shows it
 }
 

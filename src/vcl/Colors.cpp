@@ -2,8 +2,8 @@
 
 #include <QGuiApplication>
 #include <QPalette>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 
 namespace Vcl {
@@ -68,6 +68,22 @@ QColor SystemColor(int index)
     }
 }
 
+// Digits with an optional minus, or "$" and one to eight hex digits. Checked by hand: a regular
+// expression would load and compile PCRE before the window's first frame.
+bool IsColorNumber(QStringView text)
+{
+    const auto all = [](QStringView digits, auto isDigit) {
+        return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), isDigit);
+    };
+    const auto decimal = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto hex = [&](QChar c) {
+        return decimal(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    if (text.startsWith(u'$'))
+        return text.size() <= 9 && all(text.sliced(1), hex);
+    return all(text.startsWith(u'-') ? text.sliced(1) : text, decimal);
+}
+
 } // namespace
 
 QColor ColorToQColor(TColor color)
@@ -85,9 +101,7 @@ std::optional<TColor> ColorFromString(const QString &text)
             return TColor {static_cast<std::int32_t>(named.value)};
     }
     // Qt's conversions also take white space, a plus sign, and a sign or "0x" after the "$".
-    static const QRegularExpression number(
-        QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+|\\$[0-9A-Fa-f]{1,8}")));
-    if (!number.match(text).hasMatch())
+    if (!IsColorNumber(text))
         return std::nullopt;
     bool ok = false;
     const qint64 value
