@@ -145,7 +145,7 @@ QImage Program::grabClient() const
     return m_display.grab(clientRect());
 }
 
-void Program::settle()
+bool Program::catchUp()
 {
     m_display.sync();
     // The first answer shows the program has read the input; it handles that input before it
@@ -153,10 +153,16 @@ void Program::settle()
     for (int round = 0; round < 2; ++round) {
         if (!m_display.ping(m_window, 5s)) {
             qWarning("Project1 did not answer a ping (%s)", qPrintable(exitDescription()));
-            return;
+            return false;
         }
     }
-    waitUntilStable(2s);
+    return true;
+}
+
+void Program::settle()
+{
+    if (catchUp())
+        waitUntilStable(2s);
 }
 
 bool Program::waitUntilStable(std::chrono::milliseconds timeout)

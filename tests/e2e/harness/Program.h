@@ -43,7 +43,10 @@ public:
     // A point in the scroll box's visible client area, in screen coordinates.
     QPoint boxToScreen(QPoint boxPoint) const;
     QImage grabClient() const;
-    // Returns once the program has read all input sent so far and its window stopped changing.
+    // Returns once the program has read and handled all input sent so far; false if it does not
+    // answer.
+    bool catchUp();
+    // Returns once the program has caught up and its window stopped changing.
     void settle();
 
     // Resizes the client area, as a user dragging the border does, and waits for the repaint.
