@@ -1,26 +1,47 @@
 #pragma once
 
+#include "OtherClient.h"
 #include "XDisplay.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPoint>
 #include <QRandomGenerator>
 #include <QRect>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace E2e {
 
-// A stream of random real input for the program's window: presses and releases of the buttons that
-// drag (left) or end a drag (right, middle) and of those that must do nothing (back, forward),
-// wheel turns, pointer moves inside, exactly on and past every edge of the scroll box's visible
-// area and far outside the window, scroll-bar gestures and window resizes. Events go out unpaced:
-// the caller syncs and checks between batches; resizes wait for the program to be idle before and
-// after (the settle callback).
+// What the input needs of the run around it.
+struct InputContext {
+    XDisplay &display;
+    // Takes the window off the screen and puts it back, resizes it.
+    OtherClient &otherClient;
+    WindowId window = 0;
+    // With one, the window is minimised and restored; without, unmapped and mapped.
+    bool windowManager = false;
+    // Returns once the program is idle and its window painted.
+    std::function<void()> settle;
+    // Returns once the program has read and handled all input sent so far, and where a popup menu
+    // of the program shows then, if one does.
+    std::function<std::optional<QRect>()> openMenu;
+};
+
+// A stream of random real input for the program's window, of every kind a user can send: presses
+// and releases of the buttons that drag (left) or end a drag (right, middle) and of those that must
+// do nothing (back, forward), alone or in any chord, wherever they land: on the content, on the
+// box's sunken edge, on the scroll bars' arrows, thumbs and troughs, outside the window; wheel
+// turns, pointer moves inside, exactly on and past every edge of the visible area and far outside
+// the window, scroll-bar gestures, keys, the scroll bar's context menu (dismissed by a click, by
+// Escape or by the choice of an entry, by the mouse or the keys), the window taken off the screen
+// and put back whatever is held, and resizes. Events go out unpaced: the caller syncs and checks
+// between batches; resizes and the window's hiding and showing wait for the program to be idle.
 class RandomInput {
 public:
-    RandomInput(XDisplay &display, WindowId window, QRect client, quint32 sequence,
-        std::function<void()> settle);
+    RandomInput(InputContext context, QRect client, quint32 sequence);
     ~RandomInput();
     RandomInput(const RandomInput &) = delete;
     RandomInput &operator=(const RandomInput &) = delete;
@@ -33,47 +54,90 @@ public:
     int sendGesture();
     // Lets go of every button still held; returns the number of events that took.
     int releaseAll();
+    // Closes the scroll bar's menu with Escape, if one is open; false if it stays open.
+    bool closeMenu();
+    // Puts the window back on the screen, if it was taken off; false if it does not show.
+    bool showWindow();
     // Moves the pointer to a point of the scroll box's client area; the number of events (0 or 1).
     int moveToBox(QPoint boxPoint);
     int press(int button);
     int release(int button);
+    // Presses and releases the key (an X keysym); the number of events.
+    int type(unsigned long keysym);
 
     // False when no drag can be in progress: no left press since the last release of the left,
     // right or middle button. True says only that one may be.
     bool mayBeDragging() const { return m_mayBeDragging; }
-    int resizes() const { return m_resizes; }
+    QList<int> held() const { return m_held; }
+    // True while the buttons held went down outside the window under a window manager: the
+    // manager's frame or desktop then has the pointer, and shows its own cursor.
+    bool heldByTheManager() const
+    {
+        return m_context.windowManager && m_chordOutside && !m_held.isEmpty();
+    }
+    bool windowHidden() const { return m_hidden; }
+    bool menuOpen() const { return m_menu.has_value(); }
+
+    // Once after the window came back on the screen or the menu closed, what happened, where a
+    // drag that lost its release would show; empty otherwise.
+    QByteArray takeCheckpoint() { return std::exchange(m_checkpoint, {}); }
+
+    // The last presses, releases, keys and window changes, for a person reading a failure.
+    QByteArray recentInput() const;
+
+    struct Counts {
+        int resizes = 0;
+        int hides = 0;
+        int menus = 0;
+        int menuChoices = 0;
+    };
+    Counts counts() const { return m_counts; }
 
 private:
     QSize boxSize() const;
     QPoint randomBoxPoint();
+    QPoint edgePoint();
+    QPoint barPoint();
+    int within(int low, int high);
     int edgeCoordinate(int extent);
     QPoint outsideTheWindow();
+    QPoint somewhereToPress();
 
+    QByteArray where(QPoint screenPoint) const;
+    void note(const QByteArray &step);
     int moveTo(QPoint screenPoint);
     bool onABar(QPoint screenPoint) const;
-    QPoint offTheBars();
-    bool mayPress(int button) const;
+    bool mayOpenMenu(int button) const;
+    // After input that may open, close or replace the menu: looks again.
+    void lookForMenu();
 
     int nudge();
     int pressSomething();
     int releaseSomething();
+    int clickSomewhere(QPoint screenPoint);
     int turnWheel();
     int useScrollBar();
+    int pressKey();
+    int useMenu();
+    void hideWindow();
     void resize();
 
+    InputContext m_context;
     XDisplay &m_display;
-    WindowId m_window = 0;
     QRect m_client;
     QRandomGenerator m_random;
-    std::function<void()> m_settle;
     QPoint m_pointer;
     QList<int> m_held;
     bool m_mayBeDragging = false;
-    // Where the first of the buttons held went down: the window there gets every press until all
-    // are up again.
-    enum class ChordStart { Inside, OnABar, Outside };
-    ChordStart m_chordStart = ChordStart::Inside;
-    int m_resizes = 0;
+    // Whether the first of the buttons held went down on a scroll bar, which then gets every
+    // press, the right one's menu included, until all are up again.
+    bool m_chordOnABar = false;
+    bool m_chordOutside = false;
+    std::optional<QRect> m_menu;
+    bool m_hidden = false;
+    QByteArray m_checkpoint;
+    Counts m_counts;
+    QList<QByteArray> m_recent;
 };
 
 } // namespace E2e

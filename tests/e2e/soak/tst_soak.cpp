@@ -1,30 +1,32 @@
-// A long run of random real input. The program must stay alive and answer, show the ordinary
-// cursor whenever no drag can be in progress, still drag exactly as before after every stretch of
-// abuse, end cleanly, and not grow in memory once warmed up.
+// A long run of random real input, on a bare X server and under a window manager. The program must
+// stay alive and answer, show the ordinary cursor whenever no drag can be in progress, still drag
+// exactly as before after every stretch of abuse, end cleanly, and not grow in memory once warmed
+// up.
 #include "Form1Layout.h"
+#include "OtherClient.h"
 #include "ProcessStatus.h"
 #include "RandomInput.h"
 #include "Session.h"
 #include "Wait.h"
-#include "WindowMover.h"
 #include "WindowShot.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <X11/keysym.h>
+
 using namespace E2e;
 
 namespace {
 
-constexpr int randomEvents = 100'000;
-// Every batch is synced and answered before the next: the program never lags far behind.
+// Every batch is synced and answered before the next: the program never lags far behind. The same
+// checks come as soon as the window is back on the screen or the bar's menu has closed.
 constexpr int eventsPerBatch = 250;
 // Every stretch ends with the controls put back by known drags, checked on the screen.
 constexpr int eventsPerStretch = 2'500;
 constexpr int warmUpEvents = 10'000;
 constexpr qint64 allowedGrowthKiB = 1024;
 constexpr bool programSanitized = E2E_PROGRAM_SANITIZED;
-constexpr quint32 sequence = 20240601;
 
 using Form1Layout::barExtent;
 constexpr QSize fillSize
@@ -45,6 +47,14 @@ QByteArray describe(const std::optional<QPoint> &point)
 {
     return point ? QByteArray::number(point->x()) + ',' + QByteArray::number(point->y())
                  : QByteArrayLiteral("not found");
+}
+
+QByteArray describe(const QList<int> &buttons)
+{
+    QByteArray list;
+    for (const int button : buttons)
+        list += (list.isEmpty() ? "" : " ") + QByteArray::number(button);
+    return list.isEmpty() ? QByteArrayLiteral("none") : list;
 }
 
 QByteArray describe(const CursorImage &cursor)
@@ -79,23 +89,25 @@ class tst_Soak : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void cleanup();
+    void randomInputLeavesTheProgramWorking_data();
     void randomInputLeavesTheProgramWorking();
 
 private:
     Program &program() { return m_session->program(); }
     XDisplay &display() { return m_desktop->display(); }
+    QByteArray start(bool windowManager, quint32 sequence);
+    std::optional<QRect> openMenu();
     QByteArray checkBatch();
     QByteArray checkStretch();
     QByteArray dragBy(QPoint boxPoint, QPoint travel);
-    void scrollHome();
+    QByteArray scrollHome();
     QByteArray putBack();
     bool placeWindow(const QRect &client);
-    int send(int events);
 
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<Session> m_session;
-    std::unique_ptr<WindowMover> m_mover;
+    std::unique_ptr<OtherClient> m_otherClient;
     std::unique_ptr<RandomInput> m_input;
     QRect m_startClient;
     QImage m_startImage;
@@ -103,34 +115,61 @@ private:
     int m_checkEvents = 0;
 };
 
-void tst_Soak::initTestCase()
+void tst_Soak::cleanup()
+{
+    m_input.reset();
+    m_session.reset();
+    m_otherClient.reset();
+    m_desktop.reset();
+    m_checkEvents = 0;
+}
+
+QByteArray tst_Soak::start(bool windowManager, quint32 sequence)
 {
     QString error;
-    m_desktop = Desktop::start({}, &error);
-    QVERIFY2(m_desktop, qPrintable(error));
-    m_session = Session::start(*m_desktop, {}, &error);
-    QVERIFY2(m_session, qPrintable(error));
-    m_mover = WindowMover::open(m_desktop->displayName(), &error);
-    QVERIFY2(m_mover, qPrintable(error));
+    m_desktop = Desktop::start(
+        {.windowManager = windowManager ? std::optional(WindowManagerKind::Openbox) : std::nullopt},
+        &error);
+    if (m_desktop)
+        m_session = Session::start(*m_desktop, {}, &error);
+    if (m_session)
+        m_otherClient = OtherClient::open(m_desktop->displayName(), &error);
+    if (!m_otherClient)
+        return error.toLocal8Bit();
 
     m_startClient = program().clientRect();
-    m_input = std::make_unique<RandomInput>(
-        display(), program().window(), m_startClient, sequence, [this] { program().settle(); });
+    m_input = std::make_unique<RandomInput>(InputContext {
+                                                .display = display(),
+                                                .otherClient = *m_otherClient,
+                                                .window = program().window(),
+                                                .windowManager = windowManager,
+                                                .settle = [this] { program().settle(); },
+                                                .openMenu = [this] { return openMenu(); },
+                                            },
+        m_startClient, sequence);
     m_checkEvents += m_input->moveToBox({300, 10});
     program().settle();
     m_arrow = display().cursorImage();
-    QVERIFY2(!isSampleCursor(m_arrow), "the drag cursor shows before any press");
+    if (isSampleCursor(m_arrow))
+        return "the drag cursor shows before any press";
     m_startImage = program().grabClient();
-    const WindowShot start(m_startImage);
-    QCOMPARE(start.boundsOf(Form1Layout::panelFill, start.boxArea()), QRect(homeFill, fillSize));
+    const WindowShot shot(m_startImage);
+    if (const QRect fill = shot.boundsOf(Form1Layout::panelFill, shot.boxArea());
+        fill != QRect(homeFill, fillSize))
+        return "the panel shows at " + describe(fill) + " at the start";
+    return {};
 }
 
-int tst_Soak::send(int events)
+// The program's popup menus are top-level windows of its own besides the main window.
+std::optional<QRect> tst_Soak::openMenu()
 {
-    int sent = 0;
-    while (sent < events)
-        sent += m_input->sendGesture();
-    return sent;
+    if (!program().catchUp())
+        return std::nullopt;
+    for (const WindowId window : display().viewableWindowsOfProcess(program().processId())) {
+        if (window != program().window())
+            return display().geometry(window);
+    }
+    return std::nullopt;
 }
 
 // Alive and answering; and with no drag possible, the ordinary cursor over the window.
@@ -139,29 +178,44 @@ QByteArray tst_Soak::checkBatch()
     display().sync();
     if (!ProcessStatus::isRunning(program().processId()))
         return "the program ended: " + program().output().toLocal8Bit();
+    if (!display().ping(program().window(), 10s))
+        return "the program stopped answering";
+    // While it is off the screen, or the bar's menu or the window manager holds the pointer, the
+    // window shows no cursor of its own.
+    if (m_input->windowHidden() || m_input->menuOpen() || m_input->heldByTheManager())
+        return {};
     // Resizes keep the top-left corner; the window never moves by itself.
     if (const QRect client = program().clientRect();
         client.topLeft() != m_input->client().topLeft())
         return "the window moved by itself to " + describe(client) + " from "
             + describe(m_input->client());
-    const bool mayBeDragging = m_input->mayBeDragging();
-    if (!mayBeDragging)
-        m_checkEvents += m_input->moveToBox({1, 1});
-    if (!display().ping(program().window(), 10s))
-        return "the program stopped answering";
-    if (!mayBeDragging && !(display().cursorImage() == m_arrow)) {
+    if (m_input->mayBeDragging())
+        return {};
+    m_checkEvents += m_input->moveToBox({1, 1});
+    program().catchUp();
+    if (!(display().cursorImage() == m_arrow)) {
         program().settle();
         if (!(display().cursorImage() == m_arrow))
             return "the cursor is not the arrow although no drag can be in progress: "
-                + describe(display().cursorImage());
+                + describe(display().cursorImage()) + ", with the pointer at "
+                + describe(std::optional(display().pointerPosition())) + " over the window at "
+                + describe(program().clientRect()) + ", buttons held: " + describe(m_input->held());
     }
     return {};
 }
 
+// Asks for the client area's place and size; a window manager may put it elsewhere, so only the
+// size is waited for, with the whole area on the screen.
 bool tst_Soak::placeWindow(const QRect &client)
 {
-    m_mover->place(program().window(), client);
-    const bool placed = waitUntil([&] { return program().clientRect() == client; }, 5s);
+    m_otherClient->place(program().window(), client);
+    const QRect screen(QPoint(0, 0), display().screenSize());
+    const bool placed = waitUntil(
+        [&] {
+            const QRect now = program().clientRect();
+            return now.size() == client.size() && screen.contains(now);
+        },
+        5s);
     m_input->setClient(program().clientRect());
     program().settle();
     return placed;
@@ -186,24 +240,27 @@ QByteArray tst_Soak::dragBy(QPoint boxPoint, QPoint travel)
     return {};
 }
 
-// A bar that still shows on the whole screen is paged back to its start, then stepped there by its
-// arrow, so that the view lies at position 0. Where no bar shows, the clicks fall on the content,
-// and a click without a move moves nothing.
-void tst_Soak::scrollHome()
+// A bar that still shows on the whole screen is taken to its start by its menu's entry for that
+// ("Left edge", "Top"): the view can lie any number of pages away. Where no bar shows, the right
+// click falls on the content, and the keys on nothing.
+QByteArray tst_Soak::scrollHome()
 {
     const QSize box = program().clientRect().size() - QSize(4, 4);
-    const QPoint horizontalBar(0, box.height() - barExtent / 2);
-    const QPoint verticalBar(box.width() - barExtent / 2, 0);
+    const QPoint horizontalBar(barExtent + 3, box.height() - barExtent / 2);
+    const QPoint verticalBar(box.width() - barExtent / 2, barExtent + 3);
     for (const QPoint bar : {horizontalBar, verticalBar}) {
-        const QPoint along = bar.x() ? QPoint(0, 1) : QPoint(1, 0);
-        for (const int at :
-            {barExtent + 3, barExtent + 3, barExtent + 3, barExtent / 2, barExtent / 2}) {
-            m_checkEvents += m_input->moveToBox(bar + at * along);
-            m_checkEvents += m_input->press(LeftButton);
-            m_checkEvents += m_input->release(LeftButton);
+        m_checkEvents += m_input->moveToBox(bar);
+        m_checkEvents += m_input->press(RightButton);
+        m_checkEvents += m_input->release(RightButton);
+        if (m_input->menuOpen()) {
+            for (const unsigned long key : {XK_Home, XK_Down, XK_Return})
+                m_checkEvents += m_input->type(key);
         }
+        if (!m_input->closeMenu())
+            return "the scroll bar's menu stayed open after an entry was chosen and Escape";
     }
     program().settle();
+    return {};
 }
 
 // On the whole screen with the view at its start, the panel is parked, the picture taken back to
@@ -251,20 +308,31 @@ QByteArray tst_Soak::putBack()
     return {};
 }
 
-// Everything let go, the controls put back by known drags, and the window back at its first place
-// and size: it must look exactly as it did at the start.
+// Everything let go, the menu closed, the window shown, the controls put back by known drags, and
+// the window back at its first size: it must look exactly as it did at the start.
 QByteArray tst_Soak::checkStretch()
 {
     m_checkEvents += m_input->releaseAll();
+    if (!m_input->closeMenu())
+        return "the scroll bar's menu stayed open after Escape";
+    if (!m_input->showWindow())
+        return "the window did not come back on the screen";
     if (QByteArray failure = checkBatch(); !failure.isEmpty())
         return failure;
-    if (!placeWindow(QRect(QPoint(0, 0), display().screenSize())))
+    // The whole screen, but for the window manager's frame.
+    const QList<quint32> frame
+        = display().cardinalProperty(program().window(), "_NET_FRAME_EXTENTS");
+    const QSize decorations = frame.size() == 4
+        ? QSize(int(frame[0] + frame[1]), int(frame[2] + frame[3]))
+        : QSize(0, 0);
+    if (!placeWindow(QRect(QPoint(0, 0), display().screenSize() - decorations)))
         return "the window did not take the whole screen";
-    scrollHome();
+    if (QByteArray failure = scrollHome(); !failure.isEmpty())
+        return failure;
     if (QByteArray failure = putBack(); !failure.isEmpty())
         return failure;
     if (!placeWindow(m_startClient))
-        return "the window did not go back to its first place";
+        return "the window did not go back to its first size";
     const WindowShot back(program().grabClient());
     if (back.image() != m_startImage)
         return "the window looks different from the start, in "
@@ -272,22 +340,46 @@ QByteArray tst_Soak::checkStretch()
     return {};
 }
 
+void tst_Soak::randomInputLeavesTheProgramWorking_data()
+{
+    QTest::addColumn<bool>("windowManager");
+    QTest::addColumn<int>("events");
+    QTest::addColumn<quint32>("sequence");
+    // Unmapped and mapped by another client on the bare server; minimised and restored under
+    // openbox.
+    QTest::newRow("bare X server") << false << 60'000 << quint32(20240601);
+    QTest::newRow("under openbox") << true << 40'000 << quint32(20240602);
+}
+
 void tst_Soak::randomInputLeavesTheProgramWorking()
 {
+    QFETCH(bool, windowManager);
+    QFETCH(int, events);
+    QFETCH(quint32, sequence);
+    if (const QByteArray failure = start(windowManager, sequence); !failure.isEmpty())
+        QFAIL(failure.constData());
+
     const qint64 pid = program().processId();
     QElapsedTimer clock;
     clock.start();
     int sent = 0;
     std::optional<qint64> warmKiB;
     int warmEvents = 0;
-    while (sent < randomEvents) {
+    while (sent < events) {
         const int before = sent;
-        sent += send(qMin(eventsPerBatch, randomEvents - sent));
+        sent += m_input->sendGesture();
         const bool stretchEnds
-            = sent / eventsPerStretch != before / eventsPerStretch || sent >= randomEvents;
-        const QByteArray failure = stretchEnds ? checkStretch() : checkBatch();
+            = sent / eventsPerStretch != before / eventsPerStretch || sent >= events;
+        const QByteArray checkpoint = m_input->takeCheckpoint();
+        if (!stretchEnds && checkpoint.isEmpty()
+            && sent / eventsPerBatch == before / eventsPerBatch)
+            continue;
+        QByteArray failure = stretchEnds ? checkStretch() : checkBatch();
+        if (!failure.isEmpty() && !checkpoint.isEmpty())
+            failure = checkpoint + ", then " + failure;
         if (!failure.isEmpty()) {
             WindowShot(program().grabClient()).keep(QStringLiteral("soak-failure"));
+            qInfo("The last input before the failure:\n%s", m_input->recentInput().constData());
             QFAIL(qPrintable(QStringLiteral("after %1 random events: %2")
                                  .arg(sent)
                                  .arg(QString::fromLocal8Bit(failure))));
@@ -298,8 +390,11 @@ void tst_Soak::randomInputLeavesTheProgramWorking()
         }
     }
     const std::optional<qint64> endKiB = ProcessStatus::residentKiB(pid);
-    qInfo("%d random input events sent (%d more for the checks, %d window resizes) in %.1f s", sent,
-        m_checkEvents, m_input->resizes(), double(clock.elapsed()) / 1000);
+    const RandomInput::Counts counts = m_input->counts();
+    qInfo("%d random input events sent (%d more for the checks) in %.1f s: %d window resizes, "
+          "%d times off the screen, %d scroll-bar menus opened, %d entries chosen",
+        sent, m_checkEvents, double(clock.elapsed()) / 1000, counts.resizes, counts.hides,
+        counts.menus, counts.menuChoices);
     qInfo("VmRSS of Project1 after %d events: %lld KiB; at the end: %lld KiB", warmEvents,
         warmKiB.value_or(-1), endKiB.value_or(-1));
     QVERIFY(warmKiB && endKiB);
