@@ -228,8 +228,9 @@ int RandomInput::press(int button)
 {
     if (m_held.isEmpty()) {
         m_chordOnABar = onABar(m_pointer);
-        m_chordOutside = !m_client.contains(m_pointer);
+        m_chordOutside = false;
     }
+    m_chordOutside = m_chordOutside || m_hidden || !m_client.contains(m_pointer);
     note("press " + QByteArray::number(button) + " at " + where(m_pointer));
     m_display.fakeButton(button, true);
     m_held.append(button);
@@ -250,6 +251,8 @@ int RandomInput::release(int button)
         m_mayBeDragging = false;
     if (m_menu || mayOpen)
         lookForMenu(); // a release on an entry chooses it
+    else if (button == LeftButton)
+        m_context.catchUp(); // no hand presses again before the program has seen the release
     return 1;
 }
 

@@ -25,6 +25,8 @@ struct InputContext {
     bool windowManager = false;
     // Returns once the program is idle and its window painted.
     std::function<void()> settle;
+    // Returns once the program has read and handled all input sent so far.
+    std::function<void()> catchUp;
     // Returns once the program has read and handled all input sent so far, and where a popup menu
     // of the program shows then, if one does.
     std::function<std::optional<QRect>()> openMenu;
@@ -69,8 +71,10 @@ public:
     // right or middle button. True says only that one may be.
     bool mayBeDragging() const { return m_mayBeDragging; }
     QList<int> held() const { return m_held; }
-    // True while the buttons held went down outside the window under a window manager: the
-    // manager's frame or desktop then has the pointer, and shows its own cursor.
+    // True while buttons are held of which one went down outside the window under a window
+    // manager: the manager's frame or desktop may then have the pointer, and show its own cursor.
+    // It has it when the chord started there, and when the program had let go of the pointer
+    // before that press, as it does at the end of a drag with other buttons still down.
     bool heldByTheManager() const
     {
         return m_context.windowManager && m_chordOutside && !m_held.isEmpty();

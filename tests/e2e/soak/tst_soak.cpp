@@ -144,6 +144,7 @@ QByteArray tst_Soak::start(bool windowManager, quint32 sequence)
                                                 .window = program().window(),
                                                 .windowManager = windowManager,
                                                 .settle = [this] { program().settle(); },
+                                                .catchUp = [this] { program().catchUp(); },
                                                 .openMenu = [this] { return openMenu(); },
                                             },
         m_startClient, sequence);
