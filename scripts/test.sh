@@ -2,7 +2,8 @@
 # Builds the test configuration (clang, AddressSanitizer and UndefinedBehaviorSanitizer, the
 # fuzzers) in build-test/ and runs every test. Extra arguments go to ctest. Then builds plainly in
 # build-test-plain/ what needs the unsanitized program and runs it: the memcheck test, since
-# valgrind cannot run sanitized code, and the test of the Debian package as it is shipped.
+# valgrind cannot run sanitized code, the test of the Debian package as it is shipped, and the soak,
+# since a sanitized program's resident memory says nothing about growth.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # New build trees use Ninja, as the README's build does; a tree made earlier keeps its generator.
@@ -13,5 +14,5 @@ cmake --build build-test -j "$(nproc)"
 ctest --test-dir build-test --output-on-failure -j "$(nproc)" "$@"
 cmake -S . -B build-test-plain -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
     -DPROJECT1_BENCH=OFF
-cmake --build build-test-plain -j "$(nproc)" --target memcheck_lifetime tst_e2e_install
-ctest --test-dir build-test-plain --output-on-failure -L 'memcheck|install'
+cmake --build build-test-plain -j "$(nproc)" --target memcheck_lifetime tst_e2e_install tst_e2e_soak
+ctest --test-dir build-test-plain --output-on-failure -j "$(nproc)" -L 'memcheck|install|soak'
