@@ -11,22 +11,16 @@ namespace E2e {
 
 namespace {
 
-// One desktop, no screen margins, no animation. A press on a window focuses and raises it, as
-// everywhere; the frame and the desktop have no bindings, so that a test's clicks outside the
-// program's window open none of the manager's menus and move or close no window.
+// One desktop, no screen margins, no animation, no mouse bindings: a test's clicks outside the
+// program's window open none of the manager's menus and move or close no window, and clicks on it
+// reach the program without a passive grab that holds the pointer until the manager replays them.
 constexpr char openboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <placement><policy>Smart</policy></placement>
   <theme><name>Clearlooks</name><animateIconify>no</animateIconify></theme>
   <desktops><number>1</number></desktops>
   <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
-  <mouse>
-    <context name="Client">
-      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
-      <mousebind button="Middle" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
-      <mousebind button="Right" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
-    </context>
-  </mouse>
+  <mouse/>
 </openbox_config>
 )";
 

@@ -364,6 +364,8 @@ CursorImage XDisplay::cursorImage() const
         for (int x = 0; x < cursor->width; ++x)
             line[x] = QRgb(cursor->pixels[qsizetype(y) * cursor->width + x]);
     }
+    if (cursor->name)
+        result.name = cursor->name;
     XFree(cursor);
     return result;
 }

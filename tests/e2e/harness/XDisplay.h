@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -22,6 +23,9 @@ struct CursorImage {
     QSize size;
     QPoint hotSpot;
     QImage image;
+    // The name of a cursor from a theme ("left_ptr", "top_left_corner"), which tells whose it is;
+    // empty for one made from an image.
+    QByteArray name;
 
     bool operator==(const CursorImage &) const = default;
 };
