@@ -400,9 +400,9 @@ void RandomInput::hideWindow()
     if (m_hidden)
         return;
     if (m_context.windowManager)
-        m_context.otherClient.minimise(m_context.window);
+        m_display.iconifyWindow(m_context.window);
     else
-        m_context.otherClient.unmap(m_context.window);
+        m_display.unmapWindow(m_context.window);
     waitUntil([this] { return !m_display.isViewable(m_context.window); }, 5s);
     note(m_context.windowManager ? "the window was minimised" : "the window was unmapped");
     m_hidden = true;
@@ -413,10 +413,7 @@ bool RandomInput::showWindow()
 {
     if (!m_hidden)
         return true;
-    if (m_context.windowManager)
-        m_context.otherClient.restore(m_context.window);
-    else
-        m_context.otherClient.map(m_context.window);
+    m_display.mapWindow(m_context.window); // a minimised window is restored
     const bool shown = waitUntil([this] { return m_display.isViewable(m_context.window); }, 5s);
     m_context.settle();
     m_client = m_display.geometry(m_context.window);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "OtherClient.h"
 #include "XDisplay.h"
 
 #include <QByteArray>
@@ -18,8 +17,6 @@ namespace E2e {
 // What the input needs of the run around it.
 struct InputContext {
     XDisplay &display;
-    // Takes the window off the screen and puts it back, resizes it.
-    OtherClient &otherClient;
     WindowId window = 0;
     // With one, the window is minimised and restored; without, unmapped and mapped.
     bool windowManager = false;

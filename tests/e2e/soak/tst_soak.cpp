@@ -3,11 +3,11 @@
 // exactly as before after every stretch of abuse, end cleanly, and not grow in memory once warmed
 // up.
 #include "Form1Layout.h"
-#include "OtherClient.h"
 #include "ProcessStatus.h"
 #include "RandomInput.h"
 #include "Session.h"
 #include "Wait.h"
+#include "WindowMover.h"
 #include "WindowShot.h"
 
 #include <QElapsedTimer>
@@ -59,7 +59,8 @@ QByteArray describe(const QList<int> &buttons)
 
 QByteArray describe(const CursorImage &cursor)
 {
-    return QByteArray::number(cursor.size.width()) + 'x' + QByteArray::number(cursor.size.height())
+    return (cursor.name.isEmpty() ? QByteArray() : '"' + cursor.name + "\" ")
+        + QByteArray::number(cursor.size.width()) + 'x' + QByteArray::number(cursor.size.height())
         + " with its hot spot at " + describe(std::optional(cursor.hotSpot));
 }
 
@@ -107,7 +108,7 @@ private:
 
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<Session> m_session;
-    std::unique_ptr<OtherClient> m_otherClient;
+    std::unique_ptr<WindowMover> m_mover;
     std::unique_ptr<RandomInput> m_input;
     QRect m_startClient;
     QImage m_startImage;
@@ -119,7 +120,7 @@ void tst_Soak::cleanup()
 {
     m_input.reset();
     m_session.reset();
-    m_otherClient.reset();
+    m_mover.reset();
     m_desktop.reset();
     m_checkEvents = 0;
 }
@@ -133,14 +134,13 @@ QByteArray tst_Soak::start(bool windowManager, quint32 sequence)
     if (m_desktop)
         m_session = Session::start(*m_desktop, {}, &error);
     if (m_session)
-        m_otherClient = OtherClient::open(m_desktop->displayName(), &error);
-    if (!m_otherClient)
+        m_mover = WindowMover::open(m_desktop->displayName(), &error);
+    if (!m_mover)
         return error.toLocal8Bit();
 
     m_startClient = program().clientRect();
     m_input = std::make_unique<RandomInput>(InputContext {
                                                 .display = display(),
-                                                .otherClient = *m_otherClient,
                                                 .window = program().window(),
                                                 .windowManager = windowManager,
                                                 .settle = [this] { program().settle(); },
@@ -209,7 +209,7 @@ QByteArray tst_Soak::checkBatch()
 // size is waited for, with the whole area on the screen.
 bool tst_Soak::placeWindow(const QRect &client)
 {
-    m_otherClient->place(program().window(), client);
+    m_mover->place(program().window(), client);
     const QRect screen(QPoint(0, 0), display().screenSize());
     const bool placed = waitUntil(
         [&] {
