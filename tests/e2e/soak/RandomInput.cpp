@@ -347,7 +347,9 @@ int RandomInput::useScrollBar()
         return sent;
     sent += press(button);
     const bool horizontal = m_random.bounded(2);
-    for (int step = m_random.bounded(6); step > 0; --step) {
+    // The right button often comes up where it went down, on the bar, which opens its menu.
+    for (int step = button == RightButton && m_random.bounded(2) ? 0 : m_random.bounded(6);
+         step > 0; --step) {
         const int travel = m_random.bounded(-40, 41);
         sent += moveTo(m_pointer + (horizontal ? QPoint(travel, 0) : QPoint(0, travel)));
     }
