@@ -37,7 +37,8 @@ struct InputContext {
 // the window, scroll-bar gestures, keys, the scroll bar's context menu (dismissed by a click, by
 // Escape or by the choice of an entry, by the mouse or the keys), the window taken off the screen
 // and put back whatever is held, and resizes. Events go out unpaced: the caller syncs and checks
-// between batches; resizes and the window's hiding and showing wait for the program to be idle.
+// between batches; resizes and the window's hiding and showing wait for the program to be idle,
+// and the next press waits for the program to have seen a left release, as with any hand.
 class RandomInput {
 public:
     RandomInput(InputContext context, QRect client, quint32 sequence);
@@ -67,6 +68,7 @@ public:
     // False when no drag can be in progress: no left press since the last release of the left,
     // right or middle button. True says only that one may be.
     bool mayBeDragging() const { return m_mayBeDragging; }
+    // The buttons held, in the order they went down.
     QList<int> held() const { return m_held; }
     // True while buttons are held of which one went down outside the window under a window
     // manager: the manager's frame or desktop may then have the pointer, and show its own cursor.
