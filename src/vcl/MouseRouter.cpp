@@ -134,13 +134,16 @@ void TMouseRouter::WatchForeignWidget(QWidget *widget)
 // Sets and ends the capture, and delivers the input to the control it concerns.
 void TMouseRouter::Route(QWidget *receiver, const MouseInput &input)
 {
-    const auto endCapture = [this] {
-        if (m_grabber && QWidget::mouseGrabber() == m_grabber)
-            m_grabber->releaseMouse();
-        m_grabber = nullptr;
+    const auto endCapture = [this, &input] {
         WatchWindow(nullptr);
         m_capture = nullptr;
+        // X's grab of the buttons still down ends with ours: keep it until they are up, so that
+        // the rest of the chord comes to this window and not to whatever lies under the pointer.
+        if (input.buttons == Qt::NoButton)
+            ReleaseGrab();
     };
+    if (!m_capture && input.buttons == Qt::NoButton)
+        ReleaseGrab(); // the chord that outlived its capture is over
     const bool press = IsPress(input.type);
     const bool leftPress = press && input.button == Qt::LeftButton;
     const bool leftRelease
@@ -188,6 +191,13 @@ void TMouseRouter::Route(QWidget *receiver, const MouseInput &input)
         endCapture();
         HandleException(target);
     }
+}
+
+void TMouseRouter::ReleaseGrab()
+{
+    if (m_grabber && QWidget::mouseGrabber() == m_grabber)
+        m_grabber->releaseMouse();
+    m_grabber = nullptr;
 }
 
 void TMouseRouter::WatchWindow(QWidget *window)

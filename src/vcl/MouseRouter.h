@@ -46,6 +46,7 @@ private:
     bool IsWindowLost(QObject *watched, QEvent *event) const;
     void Route(QWidget *receiver, const Input &input);
     void WatchWindow(QWidget *window);
+    void ReleaseGrab();
 
     QPointer<TControl> m_capture;
     // Takes the mouse from Qt while a capture started with other buttons down: Qt's grab would

@@ -110,15 +110,9 @@ void tst_Chords::framePressStaysWithTheProgram()
     const CursorImage backInside = display.cursorImage();
     pointer.releaseAll();
 
-    // The layer ends its own grab with the left drag, and X's grab of the buttons still down ends
-    // with it.
-    if (between != Between::Nothing)
-        QEXPECT_FAIL("", "the grab ends with the left drag while other buttons are down", Continue);
     QVERIFY2(overFrame == arrow,
         "over the frame the manager's cursor shows, " + describe(overFrame)
             + ": the held button no longer keeps the pointer for the program");
-    if (between != Between::Nothing)
-        QEXPECT_FAIL("", "the grab ends with the left drag while other buttons are down", Continue);
     QVERIFY2(backInside == arrow,
         "after a press on the frame the manager's cursor shows over the window, "
             + describe(backInside));
