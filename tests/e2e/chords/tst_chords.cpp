@@ -1,6 +1,7 @@
 // Chords of buttons under a window manager: the buttons held since a press on the window keep the
 // pointer for the program, however a left click or drag inside the chord starts and ends, so that
 // a press on the window's frame goes to the program and not to the manager.
+#include "Describe.h"
 #include "Form1Layout.h"
 #include "Session.h"
 
@@ -15,13 +16,6 @@ enum class Between { Nothing, Click, Drag };
 
 // Empty box area, clear of the picture and the panel.
 constexpr QPoint emptyArea(250, 120);
-
-QByteArray describe(const CursorImage &cursor)
-{
-    return QByteArray::number(cursor.size.width()) + 'x' + QByteArray::number(cursor.size.height())
-        + " with its hot spot at " + QByteArray::number(cursor.hotSpot.x()) + ','
-        + QByteArray::number(cursor.hotSpot.y());
-}
 
 } // namespace
 

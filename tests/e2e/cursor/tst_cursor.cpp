@@ -25,7 +25,7 @@ private:
 
 void tst_Cursor::initTestCase()
 {
-    QVERIFY2(!Program::sampleCursorImage().isNull(), "cannot read the sample cursor");
+    QVERIFY2(!sampleCursorImage().isNull(), "cannot read the sample cursor");
     QString error;
     m_desktop = Desktop::start({}, &error);
     QVERIFY2(m_desktop, qPrintable(error));
@@ -80,7 +80,7 @@ void tst_Cursor::duringAndAfterADrag()
     if (withCursorFile) {
         QCOMPARE(pressed.size, QSize(32, 32));
         QCOMPARE(pressed.hotSpot, QPoint(16, 16));
-        QCOMPARE(pressed.image, Program::sampleCursorImage());
+        QCOMPARE(pressed.image, sampleCursorImage());
     } else {
         QVERIFY2(pressed == arrow,
             "without a cursor file the drag shows something else than the "

@@ -1,6 +1,6 @@
 #include "Pointer.h"
 
-#include <cmath>
+#include "Travel.h"
 
 namespace E2e {
 
@@ -25,21 +25,8 @@ void Pointer::moveTo(QPoint position)
 
 void Pointer::moveInSteps(QPoint position, int step)
 {
-    for (const QPoint point : path(m_position, position, step))
+    for (const QPoint point : pathBetween(m_position, position, step))
         moveTo(point);
-}
-
-QList<QPoint> Pointer::path(QPoint from, QPoint to, int step)
-{
-    const QPoint travel = to - from;
-    const int longest = qMax(std::abs(travel.x()), std::abs(travel.y()));
-    const int steps = qMax(1, (longest + step - 1) / step);
-    QList<QPoint> points;
-    for (int i = 1; i <= steps; ++i)
-        points.append(from
-            + QPoint(int(std::lround(double(travel.x()) * i / steps)),
-                int(std::lround(double(travel.y()) * i / steps))));
-    return points;
 }
 
 void Pointer::press(int button)

@@ -22,8 +22,6 @@ public:
     void moveTo(QPoint position);
     // Travels to the position in steps of at most `step` pixels along each axis.
     void moveInSteps(QPoint position, int step = 4);
-    // The points such a travel passes, its end included.
-    static QList<QPoint> path(QPoint from, QPoint to, int step = 4);
     void press(int button);
     void release(int button);
     void click(int button);

@@ -47,47 +47,17 @@ Program::~Program()
     stopProcess(m_process);
 }
 
-QString Program::sampleCursorPath()
-{
-    return QStringLiteral(E2E_SAMPLE_CURSOR);
-}
-
-QImage Program::sampleCursorImage()
-{
-    return QImage(sampleCursorPath(), "cur").convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-QString Program::outputPath() const
-{
-    return m_directory.filePath(QStringLiteral("output.log"));
-}
-
 bool Program::start(QString *error)
 {
-    const bool freshDirectory = m_options.workingDirectory.isEmpty();
-    const QString workDir = freshDirectory ? m_directory.filePath(QStringLiteral("work"))
-                                           : m_options.workingDirectory;
-    const QString runtimeDir = m_directory.filePath(QStringLiteral("runtime"));
-    if (!m_directory.isValid() || (freshDirectory && !QDir().mkpath(workDir))
-        || !QDir().mkpath(runtimeDir)
-        || !QFile::setPermissions(
-            runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        *error = QStringLiteral("cannot make the working directory");
+    const std::optional<ProgramFiles> files
+        = prepareProgramFiles(m_directory, m_options, m_process, error);
+    if (!files)
         return false;
-    }
-    if (freshDirectory && m_options.withCursorFile
-        && !QFile::copy(sampleCursorPath(), workDir + QStringLiteral("/hnwse.cur"))) {
-        *error = QStringLiteral("cannot copy %1").arg(sampleCursorPath());
-        return false;
-    }
+    m_outputPath = files->outputPath;
     const QString program
         = m_options.executable.isEmpty() ? QStringLiteral(E2E_PROGRAM) : m_options.executable;
     m_process.setProgram(program);
-    m_process.setWorkingDirectory(workDir);
-    m_process.setProcessEnvironment(programEnvironment(m_displayName, runtimeDir));
-    // To a file: a pipe nobody reads could fill up and stall the program.
-    m_process.setStandardOutputFile(outputPath());
-    m_process.setStandardErrorFile(outputPath(), QIODevice::Append);
+    m_process.setProcessEnvironment(programEnvironment(m_displayName, files->runtimeDirectory));
     endWithParent(m_process);
     m_process.start();
     if (!m_process.waitForStarted(10000)) {
@@ -167,16 +137,7 @@ void Program::settle()
 
 bool Program::waitUntilStable(std::chrono::milliseconds timeout)
 {
-    QImage previous = grabClient();
-    return waitUntil(
-        [&] {
-            QThread::msleep(10);
-            QImage current = grabClient();
-            const bool same = current == previous;
-            previous = std::move(current);
-            return same;
-        },
-        timeout, 0ms);
+    return waitUntilStill([this] { return grabClient(); }, timeout);
 }
 
 bool Program::resizeClient(QSize size)
@@ -204,23 +165,17 @@ bool Program::waitForExit(std::chrono::milliseconds timeout)
 
 std::optional<int> Program::exitCode() const
 {
-    if (m_process.state() != QProcess::NotRunning || m_process.exitStatus() != QProcess::NormalExit)
-        return std::nullopt;
-    return m_process.exitCode();
+    return exitCodeOf(m_process);
 }
 
 QString Program::exitDescription() const
 {
-    if (m_process.state() != QProcess::NotRunning)
-        return QStringLiteral("still running");
-    if (m_process.exitStatus() == QProcess::CrashExit)
-        return QStringLiteral("ended by a signal or a crash");
-    return QStringLiteral("exited with code %1").arg(m_process.exitCode());
+    return exitDescriptionOf(m_process);
 }
 
 QString Program::output() const
 {
-    return readLog(outputPath());
+    return readLog(m_outputPath);
 }
 
 } // namespace E2e

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProgramFiles.h"
 #include "XDisplay.h"
 
 #include <QProcess>
@@ -10,15 +11,6 @@
 
 namespace E2e {
 
-struct ProgramOptions {
-    // Copy the sample drag cursor hnwse.cur into the fresh working directory.
-    bool withCursorFile = true;
-    // Another executable than the built program, such as an installed copy.
-    QString executable {};
-    // The directory to start in instead of a fresh one, which then gets no cursor file.
-    QString workingDirectory {};
-};
-
 // Project1 run on the test display, by default the built program in a fresh working directory,
 // with its window "Form1". Ended with its owner if still running.
 class Program {
@@ -27,11 +19,6 @@ public:
     ~Program();
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
-
-    // The sample drag cursor of the source tree, which the working directory gets a copy of.
-    static QString sampleCursorPath();
-    // Its image as the X server shows it: premultiplied ARGB.
-    static QImage sampleCursorImage();
 
     // Starts the program and waits until its window is shown and painted.
     bool start(QString *error);
@@ -65,7 +52,6 @@ public:
 private:
     bool waitForWindow(QString *error);
     bool waitUntilStable(std::chrono::milliseconds timeout);
-    QString outputPath() const;
 
     XDisplay &m_display;
     QString m_displayName;
@@ -73,6 +59,7 @@ private:
     QTemporaryDir m_directory;
     QProcess m_process;
     WindowId m_window = 0;
+    QString m_outputPath;
 };
 
 } // namespace E2e

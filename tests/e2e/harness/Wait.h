@@ -25,4 +25,20 @@ bool waitUntil(Condition condition, std::chrono::milliseconds timeout,
     }
 }
 
+// Grabs pictures 10 ms apart until two in a row are the same: whatever showed them has stopped
+// changing. True if that happened within the timeout.
+template <typename Grab> bool waitUntilStill(Grab grab, std::chrono::milliseconds timeout)
+{
+    auto previous = grab();
+    return waitUntil(
+        [&] {
+            QThread::msleep(10);
+            auto current = grab();
+            const bool same = current == previous;
+            previous = std::move(current);
+            return same;
+        },
+        timeout, 0ms);
+}
+
 } // namespace E2e

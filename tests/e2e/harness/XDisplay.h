@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Buttons.h"
+#include "CursorImage.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -17,31 +20,6 @@ namespace E2e {
 
 // An X resource id, as Xlib's Window; kept out of the headers so Xlib's macros stay in the .cpp.
 using WindowId = unsigned long;
-
-// The pointer's current image as the X server shows it.
-struct CursorImage {
-    QSize size;
-    QPoint hotSpot;
-    QImage image;
-    // The name of a cursor from a theme ("left_ptr", "top_left_corner"), which tells whose it is;
-    // empty for one made from an image.
-    QByteArray name;
-
-    bool operator==(const CursorImage &) const = default;
-};
-
-// X pointer buttons as XTest numbers them.
-enum Button : int {
-    LeftButton = 1,
-    MiddleButton = 2,
-    RightButton = 3,
-    WheelUp = 4,
-    WheelDown = 5,
-    WheelLeft = 6,
-    WheelRight = 7,
-    BackButton = 8,
-    ForwardButton = 9,
-};
 
 // One Xlib connection to a test display: finding and inspecting windows, reading the screen and
 // the cursor, and generating real input through XTest.

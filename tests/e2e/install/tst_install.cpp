@@ -203,7 +203,7 @@ void tst_Install::dragFromTheDesktopEntry()
 
     QCOMPARE(dragging.size, QSize(32, 32));
     QCOMPARE(dragging.hotSpot, QPoint(16, 16));
-    QCOMPARE(dragging.image, Program::sampleCursorImage());
+    QCOMPARE(dragging.image, sampleCursorImage());
     QVERIFY2(released == arrow, "the arrow did not come back after the release");
 
     program.requestClose();

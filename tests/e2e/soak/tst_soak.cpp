@@ -2,10 +2,12 @@
 // stay alive and answer, show the ordinary cursor whenever no drag can be in progress, still drag
 // exactly as before after every stretch of abuse, end cleanly, and not grow in memory once warmed
 // up.
+#include "Describe.h"
 #include "Form1Layout.h"
 #include "ProcessStatus.h"
 #include "RandomInput.h"
 #include "Session.h"
+#include "Travel.h"
 #include "Wait.h"
 #include "WindowMover.h"
 #include "WindowShot.h"
@@ -37,17 +39,7 @@ constexpr QPoint homeFill
 // wherever the picture lies now (one of the two is always clear of it).
 constexpr QPoint parkingFills[] = {{700, 500}, {700, 40}};
 
-QByteArray describe(const QRect &rect)
-{
-    return QByteArray::number(rect.x()) + ',' + QByteArray::number(rect.y()) + ' '
-        + QByteArray::number(rect.width()) + 'x' + QByteArray::number(rect.height());
-}
-
-QByteArray describe(const std::optional<QPoint> &point)
-{
-    return point ? QByteArray::number(point->x()) + ',' + QByteArray::number(point->y())
-                 : QByteArrayLiteral("not found");
-}
+using E2e::describe;
 
 QByteArray describe(const QList<int> &buttons)
 {
@@ -55,19 +47,6 @@ QByteArray describe(const QList<int> &buttons)
     for (const int button : buttons)
         list += (list.isEmpty() ? "" : " ") + QByteArray::number(button);
     return list.isEmpty() ? QByteArrayLiteral("none") : list;
-}
-
-QByteArray describe(const CursorImage &cursor)
-{
-    return (cursor.name.isEmpty() ? QByteArray() : '"' + cursor.name + "\" ")
-        + QByteArray::number(cursor.size.width()) + 'x' + QByteArray::number(cursor.size.height())
-        + " with its hot spot at " + describe(std::optional(cursor.hotSpot));
-}
-
-// The sample cursor is 32 x 32 with its hot spot in the middle; the arrow is neither.
-bool isSampleCursor(const CursorImage &cursor)
-{
-    return cursor.size == QSize(32, 32) && cursor.hotSpot == QPoint(16, 16);
 }
 
 // Where the panel's whole fill lies, from the part of it in sight: a part cut off at the area's
@@ -228,7 +207,7 @@ QByteArray tst_Soak::dragBy(QPoint boxPoint, QPoint travel)
 {
     m_checkEvents += m_input->moveToBox(boxPoint);
     m_checkEvents += m_input->press(LeftButton);
-    for (const QPoint point : Pointer::path(boxPoint, boxPoint + travel, 24))
+    for (const QPoint point : pathBetween(boxPoint, boxPoint + travel, 24))
         m_checkEvents += m_input->moveToBox(point);
     program().settle();
     const bool dragCursor = isSampleCursor(display().cursorImage());
