@@ -12,6 +12,7 @@
 
 #include <cstdio>
 
+using namespace E2e;
 using namespace Wayland;
 
 namespace {
@@ -93,20 +94,13 @@ void tst_Wayland::initTestCase()
         QStringLiteral(WAYLAND_SAMPLE_CURSOR), m_work.filePath(QStringLiteral("hnwse.cur"))));
 
     QProcessEnvironment environment = m_weston->clientEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
-    // A sanitizer build checks for leaks at exit; the slow unwinder follows the stacks through the
-    // EGL driver, which has no frame pointers, to where the suppressions can name them.
-    environment.insert(
-        QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1:fast_unwind_on_malloc=0"));
-    environment.insert(
-        QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" WAYLAND_LSAN_SUPPRESSIONS));
+    prepareWaylandClient(environment, QStringLiteral(WAYLAND_LSAN_SUPPRESSIONS));
     m_program.setProcessEnvironment(environment);
     m_program.setWorkingDirectory(m_work.path());
     m_program.setStandardOutputFile(m_work.filePath(QStringLiteral("output.log")));
     m_program.setStandardErrorFile(
         m_work.filePath(QStringLiteral("output.log")), QIODevice::Append);
-    E2e::endWithParent(m_program);
+    endWithParent(m_program);
     m_program.start(QStringLiteral(WAYLAND_PROGRAM), {});
     QVERIFY2(m_program.waitForStarted(10000), qPrintable(m_program.errorString()));
 }
@@ -230,7 +224,7 @@ void tst_Wayland::endsWithExitCodeZeroOnSigterm()
 
 void tst_Wayland::cleanupTestCase()
 {
-    E2e::stopProcess(m_program);
+    stopProcess(m_program);
 }
 
 int main(int argc, char *argv[])

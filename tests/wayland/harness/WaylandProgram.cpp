@@ -1,0 +1,202 @@
+#include "WaylandProgram.h"
+
+#include "ChildProcess.h"
+#include "Form1Layout.h"
+#include "Wait.h"
+#include "WindowShot.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+namespace Wayland {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Qt's bradient decoration: a 30-pixel title bar and 3-pixel edges around the client area.
+constexpr QMargins clientSideDecoration(3, 30, 3, 3);
+
+// The node of the compositor's tree that shows the process's window, if any.
+std::optional<QJsonObject> windowNode(const QJsonObject &node, qint64 pid)
+{
+    if (node.value(QLatin1String("pid")).toInteger() == pid
+        && node.value(QLatin1String("name")).toString() == QLatin1String("Form1"))
+        return node;
+    for (const char *children : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue child : node.value(QLatin1String(children)).toArray()) {
+            if (std::optional<QJsonObject> found = windowNode(child.toObject(), pid))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+QRect rectOf(const QJsonObject &rect)
+{
+    return QRect(rect.value(QLatin1String("x")).toInt(), rect.value(QLatin1String("y")).toInt(),
+        rect.value(QLatin1String("width")).toInt(), rect.value(QLatin1String("height")).toInt());
+}
+
+} // namespace
+
+WaylandProgram::WaylandProgram(SwayCompositor &sway, const E2e::ProgramOptions &options)
+    : m_sway(sway)
+    , m_options(options)
+    , m_wire(m_directory.filePath(QStringLiteral("output.log")))
+{
+}
+
+WaylandProgram::~WaylandProgram()
+{
+    E2e::stopProcess(m_process);
+}
+
+bool WaylandProgram::start(QString *error)
+{
+    const std::optional<E2e::ProgramFiles> files
+        = E2e::prepareProgramFiles(m_directory, m_options, m_process, error);
+    if (!files)
+        return false;
+    QProcessEnvironment environment = m_sway.clientEnvironment(files->runtimeDirectory);
+    for (const char *name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
+             "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_WAYLAND_DECORATION",
+             "QT_WAYLAND_DISABLE_WINDOWDECORATION", "XCURSOR_THEME", "XCURSOR_SIZE"})
+        environment.remove(QString::fromLatin1(name));
+    E2e::prepareWaylandClient(environment, QStringLiteral(WAYLAND_LSAN_SUPPRESSIONS));
+    m_process.setProgram(QStringLiteral(WAYLAND_PROGRAM));
+    m_process.setProcessEnvironment(environment);
+    E2e::endWithParent(m_process);
+    m_process.start();
+    if (!m_process.waitForStarted(10000)) {
+        *error = QStringLiteral("the program did not start: %1").arg(m_process.errorString());
+        return false;
+    }
+    // Placed: the compositor's rule has moved the window to its place.
+    const auto placed = [this] {
+        m_windowRect = windowRect();
+        return m_process.state() != QProcess::Running
+            || m_windowRect.topLeft() == SwayCompositor::windowPlace;
+    };
+    // Generous: a sanitizer build's first start, with a cold font cache, takes a while.
+    if (!E2e::waitUntil(placed, 30s, 50ms) || m_process.state() != QProcess::Running) {
+        *error = QStringLiteral("no window \"Form1\" was placed (%1): %2")
+                     .arg(exitDescription(), output());
+        return false;
+    }
+    // Painted: the panel shows at its place, and nothing changes any more.
+    const auto painted = [this] {
+        return E2e::WindowShot(grabClient()).panelPosition() == E2e::Form1Layout::panel.topLeft();
+    };
+    if (!E2e::waitUntil(painted, 10s, 20ms) || !waitUntilStable(5s)) {
+        *error = QStringLiteral("the window was not painted");
+        return false;
+    }
+    m_wire.update();
+    return true;
+}
+
+QRect WaylandProgram::windowRect() const
+{
+    const QJsonObject tree
+        = QJsonDocument::fromJson(m_sway.message(QStringLiteral("get_tree"))).object();
+    const std::optional<QJsonObject> node = windowNode(tree, processId());
+    if (!node)
+        return {};
+    // The node's rect holds the window and whatever the compositor draws around it.
+    const QRect outer = rectOf(node->value(QLatin1String("rect")).toObject());
+    const QRect inner = rectOf(node->value(QLatin1String("window_rect")).toObject());
+    return inner.translated(outer.topLeft());
+}
+
+QRect WaylandProgram::clientRect() const
+{
+    if (m_windowRect.size() == E2e::Form1Layout::clientSize)
+        return m_windowRect;
+    return m_windowRect - clientSideDecoration;
+}
+
+QPoint WaylandProgram::boxToScreen(QPoint boxPoint) const
+{
+    return clientRect().topLeft() + E2e::Form1Layout::boxClientOrigin + boxPoint;
+}
+
+QImage WaylandProgram::grabClient() const
+{
+    return m_sway.grab(clientRect());
+}
+
+void WaylandProgram::settle(int framesSent)
+{
+    // The program has dispatched the frames when its wire shows them; what it does about them
+    // (moving, painting, setting the cursor) follows at once on the same thread, and is done
+    // once nothing more is written for a while.
+    constexpr auto quiet = 40ms;
+    E2e::waitUntil(
+        [&] {
+            m_wire.update();
+            return m_wire.pointerFrames() >= framesSent || m_process.state() != QProcess::Running;
+        },
+        300ms, 2ms);
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    E2e::waitUntil(
+        [&] {
+            if (m_wire.update())
+                sinceChange.restart();
+            return std::chrono::milliseconds(sinceChange.elapsed()) >= quiet;
+        },
+        3s, 5ms);
+}
+
+bool WaylandProgram::waitUntilStable(std::chrono::milliseconds timeout)
+{
+    return E2e::waitUntilStill([this] { return grabClient(); }, timeout);
+}
+
+void WaylandProgram::keepWire(const QString &name)
+{
+    m_wire.update();
+    const QString directory = qEnvironmentVariable("E2E_SHOT_DIR");
+    QFile file(QDir(directory).filePath(name + QStringLiteral(".wire.txt")));
+    if (!directory.isEmpty() && QDir().mkpath(directory) && file.open(QIODevice::WriteOnly))
+        file.write(m_wire.text().toLocal8Bit());
+}
+
+void WaylandProgram::requestClose()
+{
+    m_sway.message(QStringLiteral("command"), QStringLiteral("[pid=%1] kill").arg(processId()));
+}
+
+void WaylandProgram::sendTerminate()
+{
+    m_process.terminate();
+}
+
+bool WaylandProgram::waitForExit(std::chrono::milliseconds timeout)
+{
+    return m_process.waitForFinished(int(timeout.count()));
+}
+
+std::optional<int> WaylandProgram::exitCode() const
+{
+    return E2e::exitCodeOf(m_process);
+}
+
+QString WaylandProgram::exitDescription() const
+{
+    return E2e::exitDescriptionOf(m_process);
+}
+
+QString WaylandProgram::output()
+{
+    m_wire.update();
+    return m_wire.text().right(4000);
+}
+
+} // namespace Wayland

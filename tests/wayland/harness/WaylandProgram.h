@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ProgramFiles.h"
+#include "SwayCompositor.h"
+#include "WireLog.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <optional>
+
+namespace Wayland {
+
+// Project1 on the compositor through Qt's wayland plugin, in a fresh working directory, with its
+// wire traffic logged; ended with its owner if still running.
+class WaylandProgram {
+public:
+    WaylandProgram(SwayCompositor &sway, const E2e::ProgramOptions &options = {});
+    ~WaylandProgram();
+    WaylandProgram(const WaylandProgram &) = delete;
+    WaylandProgram &operator=(const WaylandProgram &) = delete;
+
+    // Starts the program and waits until the compositor has placed its window and it is painted.
+    bool start(QString *error);
+
+    qint64 processId() const { return m_process.processId(); }
+    // The window's surface on the output, as the compositor reports it; empty once gone.
+    QRect windowRect() const;
+    // The client area: the surface inside any decoration Qt draws itself.
+    QRect clientRect() const;
+    QPoint boxToScreen(QPoint boxPoint) const;
+    QImage grabClient() const;
+    QImage grab(const QRect &rect) const { return m_sway.grab(rect); }
+    // Returns once the program has dispatched the input sent so far and handled it: its wire has
+    // gone quiet after the pointer frames it was sent.
+    void settle(int framesSent);
+    WireLog &wire() { return m_wire; }
+    // Saves the wire read so far in $E2E_SHOT_DIR, when that is set, beside the screenshots.
+    void keepWire(const QString &name);
+
+    // Asks the window to close, as a compositor's close does (xdg_toplevel.close).
+    void requestClose();
+    void sendTerminate();
+    bool waitForExit(std::chrono::milliseconds timeout);
+    std::optional<int> exitCode() const;
+    QString exitDescription() const;
+    QString output();
+
+private:
+    bool waitUntilStable(std::chrono::milliseconds timeout);
+
+    SwayCompositor &m_sway;
+    E2e::ProgramOptions m_options;
+    QTemporaryDir m_directory;
+    QProcess m_process;
+    WireLog m_wire;
+    QRect m_windowRect;
+};
+
+} // namespace Wayland

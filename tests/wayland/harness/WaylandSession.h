@@ -1,0 +1,45 @@
+#pragma once
+
+#include "DragCases.h"
+#include "VirtualPointer.h"
+#include "WaylandProgram.h"
+
+#include <memory>
+
+namespace Wayland {
+
+// One run of the program on the compositor with the virtual pointer that drives it, in the
+// scroll box's client coordinates: each action returns once the program has handled it. The
+// pointer lets go of its buttons before the program is ended.
+class WaylandSession : public E2e::DragDesk {
+public:
+    static std::unique_ptr<WaylandSession> start(
+        SwayCompositor &sway, const E2e::ProgramOptions &options, QString *error);
+    ~WaylandSession() override;
+
+    WaylandProgram &program() { return m_program; }
+
+    QPoint pointer() const override;
+    void moveTo(QPoint boxPoint) override;
+    // To a point of the output, which may lie outside the window.
+    void moveToScreen(QPoint screenPoint);
+    void press(E2e::Button button) override;
+    void release(E2e::Button button) override;
+    void turn(E2e::Button wheel) override;
+    E2e::WindowShot shot() override;
+    // What the program last set on the wire; the arrow's stand-in, empty, before it set any.
+    E2e::CursorImage cursor() override;
+    // The window stays where the compositor put it: the cases that take it away are X11's.
+    QByteArray changeWindow(E2e::Action action) override;
+    bool windowShown() override { return true; }
+
+private:
+    WaylandSession(SwayCompositor &sway, const E2e::ProgramOptions &options);
+    void settle();
+
+    WaylandProgram m_program;
+    std::unique_ptr<VirtualPointer> m_pointer;
+    QList<E2e::Button> m_held;
+};
+
+} // namespace Wayland

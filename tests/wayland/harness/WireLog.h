@@ -1,0 +1,60 @@
+#pragma once
+
+#include "CursorImage.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace Wayland {
+
+// The program's side of the Wayland wire, read from what WAYLAND_DEBUG=1 makes libwayland write:
+// every request it sends ("-> object@id.request(...)") and every event it dispatches. Read
+// incrementally, a line once complete.
+class WireLog {
+public:
+    explicit WireLog(QString path)
+        : m_path(std::move(path))
+    {
+    }
+
+    // Reads what was written since the last call; true when anything was.
+    bool update();
+    qint64 size() const { return m_offset; }
+    // Pointer frames the program has dispatched so far.
+    int pointerFrames() const { return m_pointerFrames; }
+    // The cursor the program last set over its window: the size of the buffer committed to the
+    // cursor surface and the hot spot; nothing before the first, an empty size for a hidden one.
+    std::optional<E2e::CursorImage> cursor() const;
+    // The xdg_toplevel's title and app id as last set; empty when never.
+    QString title() const { return m_title; }
+    QString appId() const { return m_appId; }
+    // The decoration mode the compositor last configured ("1" client side, "2" server side), and
+    // whether the program asked for any mode itself.
+    QString decorationMode() const { return m_decorationMode; }
+    QStringList decorationRequests() const { return m_decorationRequests; }
+    // Everything read so far, for failure messages.
+    const QString &text() const { return m_text; }
+
+private:
+    void parse(const QString &line);
+
+    QString m_path;
+    qint64 m_offset = 0;
+    QByteArray m_partial;
+    QString m_text;
+    int m_pointerFrames = 0;
+    QHash<QString, QSize> m_bufferSizes;
+    QHash<QString, QString> m_attached;
+    QHash<QString, QString> m_committed;
+    QString m_cursorSurface;
+    QPoint m_hotSpot;
+    bool m_cursorSet = false;
+    QString m_title;
+    QString m_appId;
+    QString m_decorationMode;
+    QStringList m_decorationRequests;
+};
+
+} // namespace Wayland
