@@ -91,6 +91,7 @@ bool WaylandProgram::start(QString *error)
     }
     // Painted: the panel shows at its place, and nothing changes any more.
     const auto painted = [this] {
+        m_wire.update();
         return E2e::WindowShot(grabClient()).panelPosition() == E2e::Form1Layout::panel.topLeft();
     };
     if (!E2e::waitUntil(painted, 10s, 20ms) || !waitUntilStable(5s)) {
@@ -116,9 +117,8 @@ QRect WaylandProgram::windowRect() const
 
 QRect WaylandProgram::clientRect() const
 {
-    if (m_windowRect.size() == E2e::Form1Layout::clientSize)
-        return m_windowRect;
-    return m_windowRect - clientSideDecoration;
+    return m_wire.decorationMode() == QLatin1String("1") ? m_windowRect - clientSideDecoration
+                                                         : m_windowRect;
 }
 
 QPoint WaylandProgram::boxToScreen(QPoint boxPoint) const
