@@ -4,63 +4,14 @@
 #include "Form1Layout.h"
 #include "Session.h"
 #include "Travel.h"
-#include "Wait.h"
 #include "WindowShot.h"
+#include "XDesk.h"
 
 #include <QTest>
 
 #include <X11/keysym.h>
 
 using namespace E2e;
-
-namespace {
-
-// The X server's side of a case: XTest's input, the screen's pixels and cursor, and the window
-// unmapped, minimised and mapped by the test's own connection.
-class XDesk : public DragDesk {
-public:
-    XDesk(Session &session, XDisplay &display)
-        : m_session(session)
-        , m_display(display)
-    {
-    }
-
-    QPoint pointer() const override
-    {
-        return m_session.pointer().position() - m_session.program().boxToScreen({});
-    }
-    void moveTo(QPoint boxPoint) override
-    {
-        m_session.pointer().moveTo(m_session.program().boxToScreen(boxPoint));
-    }
-    void press(Button button) override { m_session.pointer().press(button); }
-    void release(Button button) override { m_session.pointer().release(button); }
-    void turn(Button wheel) override { m_session.pointer().click(wheel); }
-    WindowShot shot() override { return WindowShot(m_session.program().grabClient()); }
-    CursorImage cursor() override { return m_display.cursorImage(); }
-    QByteArray changeWindow(Action action) override
-    {
-        const WindowId window = m_session.program().window();
-        if (action == Action::Map)
-            m_display.mapWindow(window);
-        else if (action == Action::Unmap)
-            m_display.unmapWindow(window);
-        else
-            m_display.iconifyWindow(window);
-        const bool shown = action == Action::Map;
-        if (!waitUntil([&] { return m_display.isViewable(window) == shown; }, 5s))
-            return shown ? "the window did not come back" : "the window is still on the screen";
-        m_session.program().settle();
-        return {};
-    }
-    bool windowShown() override { return m_display.isViewable(m_session.program().window()); }
-
-private:
-    Session &m_session;
-    XDisplay &m_display;
-};
-
-} // namespace
 
 class tst_Drag : public QObject {
     Q_OBJECT

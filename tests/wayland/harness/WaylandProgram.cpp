@@ -168,6 +168,29 @@ void WaylandProgram::keepWire(const QString &name)
         file.write(m_wire.text().toLocal8Bit());
 }
 
+bool WaylandProgram::resizeClient(QSize size)
+{
+    m_sway.message(QStringLiteral("command"),
+        QStringLiteral("[pid=%1] resize set width %2 px height %3 px")
+            .arg(processId())
+            .arg(size.width())
+            .arg(size.height()));
+    const bool resized = E2e::waitUntil(
+        [&] {
+            m_windowRect = windowRect();
+            return clientRect().size() == size;
+        },
+        5s, 20ms);
+    settle(m_wire.pointerFrames());
+    return resized && waitUntilStable(2s);
+}
+
+void WaylandProgram::focus()
+{
+    m_sway.message(QStringLiteral("command"), QStringLiteral("[pid=%1] focus").arg(processId()));
+    settle(m_wire.pointerFrames());
+}
+
 void WaylandProgram::requestClose()
 {
     m_sway.message(QStringLiteral("command"), QStringLiteral("[pid=%1] kill").arg(processId()));

@@ -1,11 +1,36 @@
 #include "WaylandSession.h"
 
+#include <linux/input-event-codes.h>
+
 namespace Wayland {
 
 namespace {
 
 // Far from where the window opens.
 constexpr QPoint parking(1000, 740);
+
+uint32_t linuxKey(E2e::Key key)
+{
+    switch (key) {
+    case E2e::Key::Down:
+        return KEY_DOWN;
+    case E2e::Key::Right:
+        return KEY_RIGHT;
+    case E2e::Key::PageDown:
+        return KEY_PAGEDOWN;
+    case E2e::Key::PageUp:
+        return KEY_PAGEUP;
+    case E2e::Key::End:
+        return KEY_END;
+    case E2e::Key::Home:
+        return KEY_HOME;
+    case E2e::Key::Tab:
+        return KEY_TAB;
+    case E2e::Key::Space:
+        return KEY_SPACE;
+    }
+    return KEY_RESERVED;
+}
 
 } // namespace
 
@@ -19,12 +44,11 @@ std::unique_ptr<WaylandSession> WaylandSession::start(
 {
     std::unique_ptr<WaylandSession> session(new WaylandSession(sway, options));
     // The pointer first: the seat gets its pointer capability before the program looks for it.
-    session->m_pointer
-        = VirtualPointer::connect(sway.socketPath(), SwayCompositor::outputSize, error);
-    if (!session->m_pointer)
+    session->m_input = VirtualInput::connect(sway.socketPath(), SwayCompositor::outputSize, error);
+    if (!session->m_input)
         return nullptr;
     // The compositor draws the pointer into its screenshots: out of the window's way.
-    session->m_pointer->moveTo(parking);
+    session->m_input->moveTo(parking);
     if (!session->m_program.start(error))
         return nullptr;
     return session;
@@ -32,9 +56,9 @@ std::unique_ptr<WaylandSession> WaylandSession::start(
 
 WaylandSession::~WaylandSession()
 {
-    if (m_pointer) {
+    if (m_input) {
         for (const E2e::Button button : std::as_const(m_held))
-            m_pointer->release(button);
+            m_input->release(button);
     }
 }
 
@@ -45,7 +69,7 @@ void WaylandSession::settle()
 
 QPoint WaylandSession::pointer() const
 {
-    return m_pointer->position() - m_program.boxToScreen({});
+    return m_input->position() - m_program.boxToScreen({});
 }
 
 void WaylandSession::moveTo(QPoint boxPoint)
@@ -55,27 +79,27 @@ void WaylandSession::moveTo(QPoint boxPoint)
 
 void WaylandSession::moveToScreen(QPoint screenPoint)
 {
-    m_pointer->moveTo(screenPoint);
+    m_input->moveTo(screenPoint);
     settle();
 }
 
 void WaylandSession::press(E2e::Button button)
 {
-    m_pointer->press(button);
+    m_input->press(button);
     m_held.append(button);
     settle();
 }
 
 void WaylandSession::release(E2e::Button button)
 {
-    m_pointer->release(button);
+    m_input->release(button);
     m_held.removeAll(button);
     settle();
 }
 
 void WaylandSession::turn(E2e::Button wheel)
 {
-    m_pointer->turn(wheel);
+    m_input->turn(wheel);
     settle();
 }
 
@@ -93,6 +117,22 @@ E2e::CursorImage WaylandSession::cursor()
 QByteArray WaylandSession::changeWindow(E2e::Action)
 {
     return "nothing here takes the window off the screen";
+}
+
+bool WaylandSession::resizeClient(QSize size)
+{
+    return m_program.resizeClient(size);
+}
+
+void WaylandSession::focus()
+{
+    m_program.focus();
+}
+
+void WaylandSession::typeKey(E2e::Key key)
+{
+    m_input->typeKey(linuxKey(key));
+    m_program.settle(m_program.wire().pointerFrames());
 }
 
 } // namespace Wayland

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DragCases.h"
-#include "VirtualPointer.h"
+#include "ScrollCases.h"
+#include "VirtualInput.h"
 #include "WaylandProgram.h"
 
 #include <memory>
@@ -11,7 +11,7 @@ namespace Wayland {
 // One run of the program on the compositor with the virtual pointer that drives it, in the
 // scroll box's client coordinates: each action returns once the program has handled it. The
 // pointer lets go of its buttons before the program is ended.
-class WaylandSession : public E2e::DragDesk {
+class WaylandSession : public E2e::ScrollDesk {
 public:
     static std::unique_ptr<WaylandSession> start(
         SwayCompositor &sway, const E2e::ProgramOptions &options, QString *error);
@@ -32,13 +32,16 @@ public:
     // The window stays where the compositor put it: the cases that take it away are X11's.
     QByteArray changeWindow(E2e::Action action) override;
     bool windowShown() override { return true; }
+    bool resizeClient(QSize size) override;
+    void focus() override;
+    void typeKey(E2e::Key key) override;
 
 private:
     WaylandSession(SwayCompositor &sway, const E2e::ProgramOptions &options);
     void settle();
 
     WaylandProgram m_program;
-    std::unique_ptr<VirtualPointer> m_pointer;
+    std::unique_ptr<VirtualInput> m_input;
     QList<E2e::Button> m_held;
 };
 

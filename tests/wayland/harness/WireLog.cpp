@@ -44,6 +44,7 @@ void WireLog::parse(const QString &line)
     const auto text = [](const QString &argument) { return argument.mid(1, argument.size() - 2); };
 
     if (!request) {
+        ++m_dispatched[interface + u'.' + name];
         if (interface == QLatin1String("wl_pointer") && name == QLatin1String("frame"))
             ++m_pointerFrames;
         else if (interface == QLatin1String("zxdg_toplevel_decoration_v1")

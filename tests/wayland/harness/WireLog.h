@@ -24,6 +24,8 @@ public:
     qint64 size() const { return m_offset; }
     // Pointer frames the program has dispatched so far.
     int pointerFrames() const { return m_pointerFrames; }
+    // Events of the kind ("wl_keyboard.key") the program has dispatched so far.
+    int dispatched(const QString &event) const { return m_dispatched.value(event); }
     // The cursor the program last set over its window: the size of the buffer committed to the
     // cursor surface and the hot spot; nothing before the first, an empty size for a hidden one.
     std::optional<E2e::CursorImage> cursor() const;
@@ -45,6 +47,7 @@ private:
     QByteArray m_partial;
     QString m_text;
     int m_pointerFrames = 0;
+    QHash<QString, int> m_dispatched;
     QHash<QString, QSize> m_bufferSizes;
     QHash<QString, QString> m_attached;
     QHash<QString, QString> m_committed;

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include <cstdint>
+
 #include <memory>
 
 struct wl_display;
@@ -13,21 +15,24 @@ struct wl_registry;
 struct wl_seat;
 struct zwlr_virtual_pointer_manager_v1;
 struct zwlr_virtual_pointer_v1;
+struct zwp_virtual_keyboard_manager_v1;
+struct zwp_virtual_keyboard_v1;
 
 namespace Wayland {
 
-// A pointer device of the test's own on the compositor's seat, driven through the wlroots
-// virtual-pointer protocol like a mouse. It lives as long as the object: when it goes, the seat
-// loses its pointer and the clients their wl_pointer. Every request is a frame of its own that
-// the compositor has handled when the call returns.
-class VirtualPointer {
+// A pointer and a keyboard of the test's own on the compositor's seat, driven through the
+// virtual-pointer and virtual-keyboard protocols like a mouse and a keyboard. They live as long
+// as the object: when the pointer goes, the seat loses its pointer capability and the clients
+// their wl_pointer. Every request is a frame of its own that the compositor has handled when the
+// call returns.
+class VirtualInput {
 public:
-    // Null, with the reason, when the compositor lacks the protocol or a seat.
-    static std::unique_ptr<VirtualPointer> connect(
+    // Null, with the reason, when the compositor lacks a protocol or a seat.
+    static std::unique_ptr<VirtualInput> connect(
         const QString &socketPath, QSize outputSize, QString *error);
-    ~VirtualPointer();
-    VirtualPointer(const VirtualPointer &) = delete;
-    VirtualPointer &operator=(const VirtualPointer &) = delete;
+    ~VirtualInput();
+    VirtualInput(const VirtualInput &) = delete;
+    VirtualInput &operator=(const VirtualInput &) = delete;
 
     QPoint position() const { return m_position; }
     void moveTo(QPoint position);
@@ -35,12 +40,15 @@ public:
     void release(E2e::Button button);
     // One click of the wheel, for the wheel's buttons.
     void turn(E2e::Button wheel);
+    // Presses and releases the key with this Linux input code.
+    void typeKey(uint32_t code);
 
 private:
-    VirtualPointer() = default;
+    VirtualInput() = default;
     static void onGlobal(
         void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t version);
     void button(E2e::Button button, bool press);
+    bool sendKeymap();
     void endFrame();
     uint32_t now() const;
 
@@ -49,6 +57,8 @@ private:
     wl_seat *m_seat = nullptr;
     zwlr_virtual_pointer_manager_v1 *m_manager = nullptr;
     zwlr_virtual_pointer_v1 *m_pointer = nullptr;
+    zwp_virtual_keyboard_manager_v1 *m_keyboardManager = nullptr;
+    zwp_virtual_keyboard_v1 *m_keyboard = nullptr;
     QSize m_outputSize;
     QPoint m_position;
 };

@@ -1,5 +1,6 @@
-#include "VirtualPointer.h"
+#include "VirtualInput.h"
 
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
@@ -8,6 +9,8 @@
 #include <ctime>
 #include <linux/input-event-codes.h>
 #include <optional>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace Wayland {
 
@@ -48,52 +51,75 @@ std::optional<std::pair<uint32_t, int>> wheelAxis(E2e::Button wheel)
     }
 }
 
+// US keys as every XKB installation knows them; the compositor resolves the includes.
+constexpr char keymap[] = "xkb_keymap {\n"
+                          "  xkb_keycodes { include \"evdev+aliases(qwerty)\" };\n"
+                          "  xkb_types { include \"complete\" };\n"
+                          "  xkb_compat { include \"complete\" };\n"
+                          "  xkb_symbols { include \"pc+us+inet(evdev)\" };\n"
+                          "};\n";
+
 } // namespace
 
-void VirtualPointer::onGlobal(
+void VirtualInput::onGlobal(
     void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t)
 {
-    auto *self = static_cast<VirtualPointer *>(data);
+    auto *self = static_cast<VirtualInput *>(data);
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->m_seat)
         self->m_seat
             = static_cast<wl_seat *>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
     else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
         self->m_manager = static_cast<zwlr_virtual_pointer_manager_v1 *>(
             wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+    else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
+        self->m_keyboardManager = static_cast<zwp_virtual_keyboard_manager_v1 *>(
+            wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
 }
 
-std::unique_ptr<VirtualPointer> VirtualPointer::connect(
+std::unique_ptr<VirtualInput> VirtualInput::connect(
     const QString &socketPath, QSize outputSize, QString *error)
 {
-    std::unique_ptr<VirtualPointer> pointer(new VirtualPointer);
-    pointer->m_outputSize = outputSize;
-    pointer->m_display = wl_display_connect(socketPath.toLocal8Bit().constData());
-    if (!pointer->m_display) {
+    std::unique_ptr<VirtualInput> input(new VirtualInput);
+    input->m_outputSize = outputSize;
+    input->m_display = wl_display_connect(socketPath.toLocal8Bit().constData());
+    if (!input->m_display) {
         *error = QStringLiteral("cannot connect to %1").arg(socketPath);
         return nullptr;
     }
     static const wl_registry_listener listener {
-        &VirtualPointer::onGlobal, [](void *, wl_registry *, uint32_t) {}};
-    pointer->m_registry = wl_display_get_registry(pointer->m_display);
-    wl_registry_add_listener(pointer->m_registry, &listener, pointer.get());
-    wl_display_roundtrip(pointer->m_display);
-    if (!pointer->m_seat || !pointer->m_manager) {
+        &VirtualInput::onGlobal, [](void *, wl_registry *, uint32_t) {}};
+    input->m_registry = wl_display_get_registry(input->m_display);
+    wl_registry_add_listener(input->m_registry, &listener, input.get());
+    wl_display_roundtrip(input->m_display);
+    if (!input->m_seat || !input->m_manager || !input->m_keyboardManager) {
         *error = QStringLiteral("the compositor offers no %1")
-                     .arg(pointer->m_seat ? "zwlr_virtual_pointer_manager_v1" : "wl_seat");
+                     .arg(!input->m_seat         ? "wl_seat"
+                             : !input->m_manager ? "zwlr_virtual_pointer_manager_v1"
+                                                 : "zwp_virtual_keyboard_manager_v1");
         return nullptr;
     }
-    pointer->m_pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(
-        pointer->m_manager, pointer->m_seat);
-    wl_display_roundtrip(pointer->m_display);
-    return pointer;
+    input->m_pointer
+        = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(input->m_manager, input->m_seat);
+    input->m_keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(
+        input->m_keyboardManager, input->m_seat);
+    if (!input->sendKeymap()) {
+        *error = QStringLiteral("cannot hand the keyboard its keymap");
+        return nullptr;
+    }
+    wl_display_roundtrip(input->m_display);
+    return input;
 }
 
-VirtualPointer::~VirtualPointer()
+VirtualInput::~VirtualInput()
 {
+    if (m_keyboard)
+        zwp_virtual_keyboard_v1_destroy(m_keyboard);
     if (m_pointer)
         zwlr_virtual_pointer_v1_destroy(m_pointer);
     if (m_manager)
         zwlr_virtual_pointer_manager_v1_destroy(m_manager);
+    if (m_keyboardManager)
+        zwp_virtual_keyboard_manager_v1_destroy(m_keyboardManager);
     if (m_seat)
         wl_seat_destroy(m_seat);
     if (m_registry)
@@ -104,20 +130,20 @@ VirtualPointer::~VirtualPointer()
     }
 }
 
-uint32_t VirtualPointer::now() const
+uint32_t VirtualInput::now() const
 {
     timespec time {};
     clock_gettime(CLOCK_MONOTONIC, &time);
     return uint32_t(time.tv_sec * 1000 + time.tv_nsec / 1000000);
 }
 
-void VirtualPointer::endFrame()
+void VirtualInput::endFrame()
 {
     zwlr_virtual_pointer_v1_frame(m_pointer);
     wl_display_roundtrip(m_display);
 }
 
-void VirtualPointer::moveTo(QPoint position)
+void VirtualInput::moveTo(QPoint position)
 {
     // Absolute positions map x / x_extent onto the output layout: extents of the layout's size
     // give whole pixels.
@@ -129,7 +155,7 @@ void VirtualPointer::moveTo(QPoint position)
     endFrame();
 }
 
-void VirtualPointer::button(E2e::Button which, bool press)
+void VirtualInput::button(E2e::Button which, bool press)
 {
     const std::optional<uint32_t> code = linuxButton(which);
     if (!code)
@@ -139,17 +165,17 @@ void VirtualPointer::button(E2e::Button which, bool press)
     endFrame();
 }
 
-void VirtualPointer::press(E2e::Button which)
+void VirtualInput::press(E2e::Button which)
 {
     button(which, true);
 }
 
-void VirtualPointer::release(E2e::Button which)
+void VirtualInput::release(E2e::Button which)
 {
     button(which, false);
 }
 
-void VirtualPointer::turn(E2e::Button wheel)
+void VirtualInput::turn(E2e::Button wheel)
 {
     const std::optional<std::pair<uint32_t, int>> axis = wheelAxis(wheel);
     if (!axis)
@@ -159,6 +185,29 @@ void VirtualPointer::turn(E2e::Button wheel)
     zwlr_virtual_pointer_v1_axis_discrete(
         m_pointer, now(), axis->first, wl_fixed_from_int(15 * axis->second), axis->second);
     endFrame();
+}
+
+bool VirtualInput::sendKeymap()
+{
+    // The keymap goes by file descriptor, the terminating NUL included.
+    const int file = memfd_create("keymap", MFD_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool written = write(file, keymap, sizeof keymap) == ssize_t(sizeof keymap);
+    if (written)
+        zwp_virtual_keyboard_v1_keymap(
+            m_keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, file, uint32_t(sizeof keymap));
+    wl_display_roundtrip(m_display);
+    close(file);
+    return written;
+}
+
+void VirtualInput::typeKey(uint32_t code)
+{
+    for (const auto state : {WL_KEYBOARD_KEY_STATE_PRESSED, WL_KEYBOARD_KEY_STATE_RELEASED}) {
+        zwp_virtual_keyboard_v1_key(m_keyboard, now(), code, state);
+        wl_display_roundtrip(m_display);
+    }
 }
 
 } // namespace Wayland

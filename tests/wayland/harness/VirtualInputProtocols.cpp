@@ -1,0 +1,10 @@
+// The protocols' interface tables, which wayland-scanner writes as C, built by the C++ compiler
+// with the rest of the harness (and its sanitizers): the headers' declarations come first so
+// that the tables keep C linkage.
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
+
+extern "C" {
+#include "virtual-keyboard-unstable-v1-protocol.c"
+#include "wlr-virtual-pointer-unstable-v1-protocol.c"
+}
