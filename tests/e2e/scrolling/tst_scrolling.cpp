@@ -1,5 +1,5 @@
 // The scroll box's bars, its thumbs and what does not scroll it, on the screen.
-#include "ScrollCases.h"
+#include "ScrollingSuite.h"
 #include "Session.h"
 #include "XDesk.h"
 
@@ -7,37 +7,18 @@
 
 using namespace E2e;
 
-class tst_Scrolling : public QObject {
+class tst_Scrolling : public ScrollingSuite {
     Q_OBJECT
+
+protected:
+    ScrollDesk &desk() override { return *m_desk; }
 
 private slots:
     void initTestCase();
     void init();
     void cleanup();
 
-    void noBarAtStart() { check(E2e::noBarAtStart); }
-    void pictureDraggedPastTheRightEdgeBringsTheBar()
-    {
-        check(E2e::pictureDraggedPastTheRightEdgeBringsTheBar);
-    }
-    void panelDraggedPastTheBottomEdgeBringsTheBar()
-    {
-        check(E2e::panelDraggedPastTheBottomEdgeBringsTheBar);
-    }
-    void thumbScrollsTheViewLive() { check(E2e::thumbScrollsTheViewLive); }
-    void partBeyondLeftOrTopBringsNoBar() { check(E2e::partBeyondLeftOrTopBringsNoBar); }
-    void barsGoWhenEverythingFitsAgain() { check(E2e::barsGoWhenEverythingFitsAgain); }
-    void resizingBringsAndRemovesTheBars() { check(E2e::resizingBringsAndRemovesTheBars); }
-    void draggingWhileScrolledFollowsThePointer()
-    {
-        check(E2e::draggingWhileScrolledFollowsThePointer);
-    }
-    void wheelAndKeysLeaveTheView_data() { addWheelAndKeyRows(); }
-    void wheelAndKeysLeaveTheView();
-
 private:
-    void check(QByteArray (*scrollCase)(ScrollDesk &));
-
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<XDesk> m_desk;
@@ -62,21 +43,6 @@ void tst_Scrolling::cleanup()
 {
     m_desk.reset();
     m_session.reset();
-}
-
-void tst_Scrolling::check(QByteArray (*scrollCase)(ScrollDesk &))
-{
-    const QByteArray failure = scrollCase(*m_desk);
-    QVERIFY2(failure.isEmpty(), failure.constData());
-}
-
-void tst_Scrolling::wheelAndKeysLeaveTheView()
-{
-    QFETCH(Input, input);
-    QFETCH(int, code);
-    QFETCH(QPoint, where);
-    const QByteArray failure = E2e::wheelAndKeysLeaveTheView(*m_desk, input, code, where);
-    QVERIFY2(failure.isEmpty(), failure.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_Scrolling)

@@ -1,6 +1,6 @@
-// The scrolling cases of the X11 suite on sway: bars that come and go, thumbs that scroll live,
+// The scrolling checks of the X11 suite on sway: bars that come and go, thumbs that scroll live,
 // and a wheel and keys that scroll nothing, with the virtual pointer and keyboard.
-#include "ScrollCases.h"
+#include "ScrollingSuite.h"
 #include "WaylandMain.h"
 #include "WaylandSession.h"
 
@@ -9,7 +9,7 @@
 using namespace E2e;
 using namespace Wayland;
 
-class tst_Scrolling : public QObject {
+class tst_Scrolling : public ScrollingSuite {
     Q_OBJECT
 
 public:
@@ -18,35 +18,34 @@ public:
     {
     }
 
+protected:
+    ScrollDesk &desk() override { return *m_session; }
+    void beforeWheelOrKeys(Input input) override
+    {
+        m_before = m_session->program().wire().dispatched(eventOf(input));
+    }
+    // The program did get them: three turns, or three presses and releases, on the wire.
+    void checkWheelOrKeysArrived(Input input) override
+    {
+        WireLog &wire = m_session->program().wire();
+        wire.update();
+        QCOMPARE(wire.dispatched(eventOf(input)) - m_before, input == Input::Wheel ? 3 : 6);
+    }
+
 private slots:
     void init();
     void cleanup();
 
-    void noBarAtStart() { check(E2e::noBarAtStart); }
-    void pictureDraggedPastTheRightEdgeBringsTheBar()
-    {
-        check(E2e::pictureDraggedPastTheRightEdgeBringsTheBar);
-    }
-    void panelDraggedPastTheBottomEdgeBringsTheBar()
-    {
-        check(E2e::panelDraggedPastTheBottomEdgeBringsTheBar);
-    }
-    void thumbScrollsTheViewLive() { check(E2e::thumbScrollsTheViewLive); }
-    void partBeyondLeftOrTopBringsNoBar() { check(E2e::partBeyondLeftOrTopBringsNoBar); }
-    void barsGoWhenEverythingFitsAgain() { check(E2e::barsGoWhenEverythingFitsAgain); }
-    void resizingBringsAndRemovesTheBars() { check(E2e::resizingBringsAndRemovesTheBars); }
-    void draggingWhileScrolledFollowsThePointer()
-    {
-        check(E2e::draggingWhileScrolledFollowsThePointer);
-    }
-    void wheelAndKeysLeaveTheView_data() { addWheelAndKeyRows(); }
-    void wheelAndKeysLeaveTheView();
-
 private:
-    void check(QByteArray (*scrollCase)(ScrollDesk &));
+    static QString eventOf(Input input)
+    {
+        return input == Input::Wheel ? QStringLiteral("wl_pointer.axis_discrete")
+                                     : QStringLiteral("wl_keyboard.key");
+    }
 
     SwayCompositor &m_sway;
     std::unique_ptr<WaylandSession> m_session;
+    int m_before = 0;
 };
 
 void tst_Scrolling::init()
@@ -59,28 +58,6 @@ void tst_Scrolling::init()
 void tst_Scrolling::cleanup()
 {
     m_session.reset();
-}
-
-void tst_Scrolling::check(QByteArray (*scrollCase)(ScrollDesk &))
-{
-    const QByteArray failure = scrollCase(*m_session);
-    QVERIFY2(failure.isEmpty(), failure.constData());
-}
-
-void tst_Scrolling::wheelAndKeysLeaveTheView()
-{
-    QFETCH(Input, input);
-    QFETCH(int, code);
-    QFETCH(QPoint, where);
-    WireLog &wire = m_session->program().wire();
-    const QString event = input == Input::Wheel ? QStringLiteral("wl_pointer.axis_discrete")
-                                                : QStringLiteral("wl_keyboard.key");
-    const int before = wire.dispatched(event);
-    const QByteArray failure = E2e::wheelAndKeysLeaveTheView(*m_session, input, code, where);
-    QVERIFY2(failure.isEmpty(), failure.constData());
-    // The program did get them: three turns, or three presses and releases, on the wire.
-    wire.update();
-    QCOMPARE(wire.dispatched(event) - before, input == Input::Wheel ? 3 : 6);
 }
 
 int main(int argc, char *argv[])
