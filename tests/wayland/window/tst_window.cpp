@@ -6,6 +6,7 @@
 #include "WaylandSession.h"
 #include "WindowShot.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 using namespace E2e;
@@ -13,6 +14,12 @@ using namespace Wayland;
 using namespace std::chrono_literals;
 
 namespace {
+
+// The desktop entry through which compositors find the window's name and icon.
+QString desktopEntryName()
+{
+    return QFileInfo(QStringLiteral(WAYLAND_DESKTOP_ENTRY)).completeBaseName();
+}
 
 // zxdg_toplevel_decoration_v1's modes.
 const QString clientSide = QStringLiteral("1");
@@ -36,7 +43,7 @@ public:
 private slots:
     void cleanup();
 
-    void toplevelIsForm1();
+    void toplevelIsForm1WithTheDesktopEntrysId();
     void serverSideDecorationsAndNoFrameOfItsOwn();
     void ends_data();
     void ends();
@@ -63,10 +70,13 @@ bool tst_Window::startProgram(SwayCompositor &sway)
     return bool(m_session);
 }
 
-void tst_Window::toplevelIsForm1()
+void tst_Window::toplevelIsForm1WithTheDesktopEntrysId()
 {
     QVERIFY(startProgram(m_sway));
-    QCOMPARE(m_session->program().wire().title(), QStringLiteral("Form1"));
+    const WireLog &wire = m_session->program().wire();
+    QCOMPARE(wire.title(), QStringLiteral("Form1"));
+    // Compositors look the window's name and icon up in the desktop entry of its app id.
+    QCOMPARE(wire.appId(), desktopEntryName());
 }
 
 void tst_Window::serverSideDecorationsAndNoFrameOfItsOwn()
