@@ -2,6 +2,7 @@
 #include "Describe.h"
 #include "DragCases.h"
 #include "Form1Layout.h"
+#include "ScrollCases.h"
 #include "Session.h"
 #include "Travel.h"
 #include "WindowShot.h"
@@ -30,7 +31,7 @@ private slots:
     void panelStaysAboveThePicture();
     void windowLostMidDrag_data();
     void windowLostMidDrag();
-    void chordStartedOnTheBoxEdgeOrABar_data();
+    void chordStartedOnTheBoxEdgeOrABar_data() { addChordFromTheBoxEdgeOrABarRows(); }
     void chordStartedOnTheBoxEdgeOrABar();
     void dragAfterABarsContextMenu_data();
     void dragAfterABarsContextMenu();
@@ -113,96 +114,14 @@ void tst_Drag::windowLostMidDrag()
     play(dragCase);
 }
 
-// The client size at which both bars show, with room in their troughs.
-constexpr QSize barredClient(200, 130);
-// The visible client area of the box then, inside its edge and the bars (14 pixels thick).
-constexpr QSize barredBox(182, 112);
-
-// Where the panel shows now, if it does.
-std::optional<QRect> shownPanel(const WindowShot &shot)
-{
-    const std::optional<QPoint> at = shot.panelPosition();
-    return at ? std::optional(QRect(*at, Form1Layout::panel.size())) : std::nullopt;
-}
-
-// A button held on the box's sunken edge or on a scroll bar, then a left press on the panel: the
-// left press starts the drag, the moves follow, whatever the other button began there (Qt's grab
-// gives that widget every later press and move).
-void tst_Drag::chordStartedOnTheBoxEdgeOrABar_data()
-{
-    QTest::addColumn<int>("button");
-    QTest::addColumn<QPoint>("place");
-    // From the place the pointer travels first across a bar, then along it, to the panel.
-    QTest::addColumn<Qt::Orientation>("along");
-
-    const int right = barredBox.width();
-    const int bottom = barredBox.height();
-    const int vertical = right + 7;
-    const int horizontal = bottom + 7;
-    const QList<std::tuple<const char *, QPoint, Qt::Orientation>> places {
-        {"left edge", {-1, 60}, Qt::Horizontal},
-        {"top edge", {79, -1}, Qt::Vertical},
-        {"right edge", {right + 14, 60}, Qt::Horizontal},
-        {"bottom edge", {79, bottom + 14}, Qt::Vertical},
-        {"vertical bar's up arrow", {vertical, 5}, Qt::Vertical},
-        {"vertical bar's thumb", {vertical, 60}, Qt::Vertical},
-        {"vertical bar's trough", {vertical, bottom - 19}, Qt::Vertical},
-        {"vertical bar's down arrow", {vertical, bottom - 5}, Qt::Vertical},
-        {"horizontal bar's left arrow", {5, horizontal}, Qt::Horizontal},
-        {"horizontal bar's thumb", {60, horizontal}, Qt::Horizontal},
-        {"horizontal bar's trough", {right - 19, horizontal}, Qt::Horizontal},
-        {"horizontal bar's right arrow", {right - 5, horizontal}, Qt::Horizontal},
-    };
-    for (const auto &[name, place, along] : places) {
-        for (const auto &[buttonName, button] :
-            {std::pair {"middle", MiddleButton}, {"right", RightButton}})
-            QTest::addRow("%s held on the %s", buttonName, name) << int(button) << place << along;
-    }
-}
-
 void tst_Drag::chordStartedOnTheBoxEdgeOrABar()
 {
     QFETCH(int, button);
     QFETCH(QPoint, place);
     QFETCH(Qt::Orientation, along);
-    Program &program = m_session->program();
-    Pointer &pointer = m_session->pointer();
-    QVERIFY(program.resizeClient(barredClient));
-    const CursorImage arrow = display().cursorImage();
-    pointer.moveTo(program.boxToScreen(place));
-    pointer.press(button);
-
-    // Across the bar to the panel's column or row, then along the bar if need be. A thumb held with
-    // the middle button (or a trough, whose press jumps the thumb) scrolls the view on moves along
-    // its bar: the point is where the panel lies either way.
-    const QPoint onPanel(79, 60);
-    const QPoint lane
-        = along == Qt::Vertical ? QPoint(onPanel.x(), place.y()) : QPoint(place.x(), onPanel.y());
-    pointer.moveInSteps(program.boxToScreen(lane));
-    QPoint at = lane;
-    std::optional<QRect> panel = shownPanel(WindowShot(program.grabClient()));
-    if (!panel || !panel->adjusted(2, 2, -2, -2).contains(at)) {
-        pointer.moveInSteps(program.boxToScreen(onPanel));
-        at = onPanel;
-        panel = shownPanel(WindowShot(program.grabClient()));
-    }
-    QVERIFY2(
-        panel && panel->adjusted(2, 2, -2, -2).contains(at), "the pointer is not on the panel");
-
-    pointer.press(LeftButton);
-    QVERIFY2(isSampleCursor(display().cursorImage()), "the left press started no drag");
-    const QPoint from = pointer.position();
-    const QPoint by(8, 5);
-    for (const QPoint point : pathBetween(from, from + by)) {
-        pointer.moveTo(point);
-        const std::optional<QPoint> now = WindowShot(program.grabClient()).panelPosition();
-        QCOMPARE(now, std::optional(panel->topLeft() + point - from));
-    }
-    pointer.release(LeftButton);
-    QVERIFY2(display().cursorImage() == arrow, "the drag cursor stays");
-    pointer.release(button);
-    QCOMPARE(
-        WindowShot(program.grabClient()).panelPosition(), std::optional(panel->topLeft() + by));
+    XDesk desk(*m_session, display());
+    const QByteArray failure = chordFromTheBoxEdgeOrABar(desk, Button(button), place, along);
+    QVERIFY2(failure.isEmpty(), failure.constData());
 }
 
 enum class Dismissal { Escape, ClickBeside, Choice };

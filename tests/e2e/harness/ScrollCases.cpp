@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <tuple>
+
 namespace E2e {
 
 namespace {
@@ -293,6 +295,90 @@ QByteArray draggingWhileScrolledFollowsThePointer(ScrollDesk &desk)
         return "the panel is out of sight";
     dragBy(desk, *panel + QPoint(10, 10), QPoint(30, 20));
     return expectAt("the panel", desk.shot().panelPosition(), *panel + QPoint(30, 20));
+}
+
+void addChordFromTheBoxEdgeOrABarRows()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<Qt::Orientation>("along");
+
+    const int right = barredBox.width();
+    const int bottom = barredBox.height();
+    const int vertical = right + 7;
+    const int horizontal = bottom + 7;
+    const QList<std::tuple<const char *, QPoint, Qt::Orientation>> places {
+        {"left edge", {-1, 60}, Qt::Horizontal},
+        {"top edge", {79, -1}, Qt::Vertical},
+        {"right edge", {right + 14, 60}, Qt::Horizontal},
+        {"bottom edge", {79, bottom + 14}, Qt::Vertical},
+        {"vertical bar's up arrow", {vertical, 5}, Qt::Vertical},
+        {"vertical bar's thumb", {vertical, 60}, Qt::Vertical},
+        {"vertical bar's trough", {vertical, bottom - 19}, Qt::Vertical},
+        {"vertical bar's down arrow", {vertical, bottom - 5}, Qt::Vertical},
+        {"horizontal bar's left arrow", {5, horizontal}, Qt::Horizontal},
+        {"horizontal bar's thumb", {60, horizontal}, Qt::Horizontal},
+        {"horizontal bar's trough", {right - 19, horizontal}, Qt::Horizontal},
+        {"horizontal bar's right arrow", {right - 5, horizontal}, Qt::Horizontal},
+    };
+    for (const auto &[name, place, along] : places) {
+        for (const auto &[buttonName, button] :
+            {std::pair {"middle", MiddleButton}, {"right", RightButton}})
+            QTest::addRow("%s held on the %s", buttonName, name) << int(button) << place << along;
+    }
+}
+
+QByteArray chordFromTheBoxEdgeOrABar(
+    ScrollDesk &desk, Button button, QPoint place, Qt::Orientation along)
+{
+    if (!desk.resizeClient(barredClient))
+        return "the window did not take the size 200 x 130";
+    // The arrow as the window shows it (a Wayland client sets it only once the pointer is in).
+    desk.moveTo(place);
+    const CursorImage arrow = desk.cursor();
+    desk.press(button);
+
+    // Across the bar to the panel's column or row, then along the bar if need be. A thumb held
+    // with the middle button (or a trough, whose press jumps the thumb) scrolls the view on moves
+    // along its bar: the point is where the panel lies either way.
+    const auto shownPanel = [&]() -> std::optional<QRect> {
+        const std::optional<QPoint> at = desk.shot().panelPosition();
+        return at ? std::optional(QRect(*at, Form1Layout::panel.size())) : std::nullopt;
+    };
+    const auto travelTo = [&](QPoint to) {
+        for (const QPoint point : pathBetween(desk.pointer(), to))
+            desk.moveTo(point);
+    };
+    const QPoint onPanel(79, 60);
+    const QPoint lane
+        = along == Qt::Vertical ? QPoint(onPanel.x(), place.y()) : QPoint(place.x(), onPanel.y());
+    travelTo(lane);
+    QPoint at = lane;
+    std::optional<QRect> panel = shownPanel();
+    if (!panel || !panel->adjusted(2, 2, -2, -2).contains(at)) {
+        travelTo(onPanel);
+        at = onPanel;
+        panel = shownPanel();
+    }
+    if (!panel || !panel->adjusted(2, 2, -2, -2).contains(at))
+        return "the pointer is not on the panel";
+
+    desk.press(LeftButton);
+    if (!isSampleCursor(desk.cursor()))
+        return "the left press started no drag";
+    const QPoint by(8, 5);
+    for (const QPoint point : pathBetween(at, at + by)) {
+        desk.moveTo(point);
+        if (QByteArray failure
+            = expectAt("the panel", desk.shot().panelPosition(), panel->topLeft() + point - at);
+            !failure.isEmpty())
+            return "on the way, " + failure;
+    }
+    desk.release(LeftButton);
+    if (!(desk.cursor() == arrow))
+        return "the drag cursor stays";
+    desk.release(button);
+    return expectAt("the panel", desk.shot().panelPosition(), panel->topLeft() + by);
 }
 
 void addWheelAndKeyRows()

@@ -31,6 +31,20 @@ QByteArray barsGoWhenEverythingFitsAgain(ScrollDesk &desk);
 QByteArray resizingBringsAndRemovesTheBars(ScrollDesk &desk);
 QByteArray draggingWhileScrolledFollowsThePointer(ScrollDesk &desk);
 
+// The client size at which both bars show, with room in their troughs.
+inline constexpr QSize barredClient(200, 130);
+// The visible client area of the box then, inside its edge and the bars (14 pixels thick).
+inline constexpr QSize barredBox(182, 112);
+
+// A button held on the box's sunken edge or on a scroll bar, then a left press on the panel: the
+// left press starts the drag, the moves follow, whatever the other button began there (Qt's grab
+// gives that widget every later press and move). Columns "button", "place" (in the box's client
+// coordinates with both bars shown) and "along": from the place the pointer travels first across
+// a bar, then along it, to the panel.
+void addChordFromTheBoxEdgeOrABarRows();
+QByteArray chordFromTheBoxEdgeOrABar(
+    ScrollDesk &desk, Button button, QPoint place, Qt::Orientation along);
+
 enum class Input { Wheel, Key };
 
 // The table of wheel turns over each part of the shrunk box and of keys, columns "input",

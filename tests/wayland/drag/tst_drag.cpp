@@ -1,6 +1,7 @@
 // The drag cases of the X11 suite, played on sway with a virtual pointer: the same rows, the
 // same expectations, the window's pixels from the compositor and the cursor from the wire.
 #include "DragCases.h"
+#include "ScrollCases.h"
 #include "WaylandMain.h"
 #include "WaylandSession.h"
 
@@ -28,6 +29,8 @@ private slots:
     void edgesOfTheVisibleArea() { gestures(); }
     void chords_data() { addDragCaseRows(chordCases()); }
     void chords() { gestures(); }
+    void chordStartedOnTheBoxEdgeOrABar_data() { addChordFromTheBoxEdgeOrABarRows(); }
+    void chordStartedOnTheBoxEdgeOrABar();
 
 private:
     SwayCompositor &m_sway;
@@ -52,6 +55,15 @@ void tst_Drag::gestures()
     const QByteArray failure = playDragCase(*m_session, dragCase);
     if (!failure.isEmpty())
         m_session->program().keepWire(QString::fromLatin1(dragCase.name));
+    QVERIFY2(failure.isEmpty(), failure.constData());
+}
+
+void tst_Drag::chordStartedOnTheBoxEdgeOrABar()
+{
+    QFETCH(int, button);
+    QFETCH(QPoint, place);
+    QFETCH(Qt::Orientation, along);
+    const QByteArray failure = chordFromTheBoxEdgeOrABar(*m_session, Button(button), place, along);
     QVERIFY2(failure.isEmpty(), failure.constData());
 }
 
