@@ -1,5 +1,6 @@
 // The program under Wayland: a headless weston, Qt's wayland platform plugin, and the program's
-// own wire traffic (WAYLAND_DEBUG) and the compositor's screenshots to see what it did.
+// own wire traffic (WAYLAND_DEBUG) and the compositor's screenshots to see what it did. Weston's
+// headless backend has no seat; the drags run under sway (tests/wayland/drag).
 #include "ChildProcess.h"
 #include "WestonCompositor.h"
 
@@ -72,7 +73,6 @@ private slots:
     void namesItsDesktopEntryAsAppId();
     void showsThePanelAndThePicture();
     void staysUpForAFewSeconds();
-    void dragWithARealPointer();
     void endsWithExitCodeZeroOnSigterm();
     void cleanupTestCase();
 
@@ -197,19 +197,6 @@ void tst_Wayland::staysUpForAFewSeconds()
 {
     QVERIFY2(!m_program.waitForFinished(3000), "the program ended by itself");
     QCOMPARE(m_program.state(), QProcess::Running);
-}
-
-// Weston's headless backend has no input devices: its registry offers no wl_seat at all, and
-// Wayland gives no client a way to make input for others (nothing like XTest, QCursor::setPos does
-// nothing, no global pointer position is known). A drag needs a real pointer here. The program
-// needs nothing more than one: it takes every position from the pressed control's mouse events,
-// relative to the window, and where it maps through global coordinates Qt uses the same window
-// origin both ways.
-void tst_Wayland::dragWithARealPointer()
-{
-    QSKIP(wire().contains(QLatin1String("\"wl_seat\""))
-            ? "the compositor offers a seat, but nothing here can move its pointer"
-            : "the headless compositor offers no wl_seat, and Wayland lets no client inject input");
 }
 
 void tst_Wayland::endsWithExitCodeZeroOnSigterm()
