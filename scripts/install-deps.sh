@@ -9,7 +9,7 @@ packages=(
     xvfb xauth x11-utils libx11-dev libxtst-dev libxfixes-dev
     openbox xfwm4 icewm metacity twm dbus-daemon
     binutils-mingw-w64-x86-64 desktop-file-utils valgrind
-    weston qt6-wayland sway grim libwayland-dev
+    weston qt6-wayland sway grim libwayland-dev pkg-config
     dpkg-dev file lintian appstream
 )
 missing=()
