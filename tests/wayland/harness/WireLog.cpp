@@ -80,7 +80,7 @@ std::optional<E2e::CursorImage> WireLog::cursor() const
     if (m_cursorSurface.isEmpty())
         return E2e::CursorImage {};
     return E2e::CursorImage {
-        m_bufferSizes.value(m_committed.value(m_cursorSurface)), m_hotSpot, {}};
+        m_bufferSizes.value(m_committed.value(m_cursorSurface)), m_hotSpot, {}, {}};
 }
 
 } // namespace Wayland
