@@ -11,7 +11,8 @@ export CMAKE_GENERATOR=Ninja
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DPROJECT1_SANITIZE=ON -DPROJECT1_FUZZ=ON -DPROJECT1_BENCH=ON
 cmake --build build-test -j "$(nproc)"
-ctest --test-dir build-test --output-on-failure -j "$(nproc)" "$@"
+# Two more tests than cores: the display suites spend most of their time waiting for the program.
+ctest --test-dir build-test --output-on-failure -j "$(($(nproc) + 2))" "$@"
 cmake -S . -B build-test-plain -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
     -DPROJECT1_BENCH=OFF
 cmake --build build-test-plain -j "$(nproc)" --target memcheck_lifetime tst_e2e_install tst_e2e_soak
