@@ -221,19 +221,23 @@ void TMouseRouter::WatchWindow(QWidget *window)
 // left release goes to someone else.
 bool TMouseRouter::IsWindowLost(QObject *watched, QEvent *event) const
 {
-    const auto *form = dynamic_cast<const ControlWidget *>(m_window.data());
-    if (!form || !form->Control())
-        return false; // the form is going away, and its capture with it
+    bool lost = false;
     switch (event->type()) {
     case QEvent::Hide:
-        return watched == m_window;
+        lost = watched == m_window;
+        break;
     case QEvent::WindowStateChange:
-        return watched == m_window && m_window->isMinimized();
+        lost = watched == m_window && m_window->isMinimized();
+        break;
     case QEvent::Expose:
-        return watched == m_window->windowHandle() && !m_window->windowHandle()->isExposed();
+        lost = watched == m_window->windowHandle() && !m_window->windowHandle()->isExposed();
+        break;
     default:
-        return false;
+        return false; // every other event of the window, cheaply
     }
+    // A form going away takes its capture with it.
+    const auto *form = dynamic_cast<const ControlWidget *>(m_window.data());
+    return lost && form && form->Control();
 }
 
 bool TMouseRouter::eventFilter(QObject *watched, QEvent *event)
