@@ -82,8 +82,9 @@ bool WaylandProgram::start(QString *error)
         return m_process.state() != QProcess::Running
             || m_windowRect.topLeft() == SwayCompositor::windowPlace;
     };
-    // Generous: a sanitizer build's first start, with a cold font cache, takes a while.
-    if (!E2e::waitUntil(placed, 30s, 50ms) || m_process.state() != QProcess::Running) {
+    // Generous: a sanitizer build's first start, with a cold font cache on a busy machine, takes
+    // a while.
+    if (!E2e::waitUntil(placed, 60s, 50ms) || m_process.state() != QProcess::Running) {
         *error = QStringLiteral("no window \"Form1\" was placed (%1): %2")
                      .arg(exitDescription(), output());
         return false;

@@ -1,8 +1,12 @@
 #include "WaylandSession.h"
 
+#include "Wait.h"
+
 #include <linux/input-event-codes.h>
 
 namespace Wayland {
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -105,7 +109,18 @@ void WaylandSession::turn(E2e::Button wheel)
 
 E2e::WindowShot WaylandSession::shot()
 {
-    return E2e::WindowShot(m_program.grabClient());
+    // The settle after an input guesses when the program is done; a still picture confirms it
+    // when the machine is too busy for the guess.
+    QImage image = m_program.grabClient();
+    E2e::waitUntil(
+        [&] {
+            QImage next = m_program.grabClient();
+            const bool still = next == image;
+            image = std::move(next);
+            return still;
+        },
+        1s, 0ms);
+    return E2e::WindowShot(image);
 }
 
 E2e::CursorImage WaylandSession::cursor()
