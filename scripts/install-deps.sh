@@ -1,17 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need. Run as root (or via sudo).
+# Installs the Debian packages that building and running the program need; with --tests, also
+# what only the tests and benchmarks need (window managers, compositors, valgrind, lintian, the
+# sanitizers' compiler, ...). Run as root (or via sudo).
 set -euo pipefail
+usage() {
+    echo "usage: $0 [--tests]" >&2
+    exit 2
+}
+with_tests=false
+for argument in "$@"; do
+    case "$argument" in
+    --tests) with_tests=true ;;
+    *) usage ;;
+    esac
+done
+# Building, packaging and running: the compiler, Qt with its Wayland plugin, the caption's face.
 packages=(
-    cmake ninja-build g++ clang libclang-rt-dev clang-format python3
-    qt6-base-dev qt6-base-dev-tools libgl-dev
-    fonts-ipafont-gothic fonts-dejavu-core fontconfig
-    libxcb1-dev
-    xvfb xauth x11-utils libx11-dev libxtst-dev libxfixes-dev
-    openbox xfwm4 icewm metacity twm dbus-daemon
-    binutils-mingw-w64-x86-64 desktop-file-utils valgrind
-    weston qt6-wayland sway grim libwayland-dev pkg-config
-    dpkg-dev file lintian appstream
+    cmake ninja-build g++
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-wayland
+    fonts-ipafont-gothic fontconfig
+    libxcb1-dev libx11-dev
+    dpkg-dev file
 )
+if $with_tests; then
+    packages+=(
+        clang libclang-rt-dev clang-format python3
+        fonts-dejavu-core
+        xvfb xauth x11-utils libxtst-dev libxfixes-dev
+        openbox xfwm4 icewm metacity twm dbus-daemon
+        binutils-mingw-w64-x86-64 desktop-file-utils valgrind
+        weston sway grim libwayland-dev pkg-config
+        lintian appstream
+    )
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
