@@ -28,7 +28,8 @@ if $with_tests; then
         fonts-dejavu-core
         xvfb xauth x11-utils libxtst-dev libxfixes-dev
         openbox xfwm4 icewm metacity twm dbus-daemon
-        binutils-mingw-w64-x86-64 desktop-file-utils valgrind
+        binutils-mingw-w64-x86-64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+        desktop-file-utils valgrind
         weston sway grim libwayland-dev pkg-config
         lintian appstream
     )

@@ -1,17 +1,15 @@
 #include "Colors.h"
 
-#include <QGuiApplication>
-#include <QPalette>
-
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace Vcl {
 
 namespace {
 
 struct NamedColor {
-    const char *name;
+    std::string_view name;
     std::uint32_t value;
 };
 
@@ -42,73 +40,58 @@ constexpr std::array namedColors {
     NamedColor {"clHighlightText", 0xFF00000E},
 };
 
-// The Windows system colour indices we resolve, mapped onto the desktop palette.
-QColor SystemColor(int index)
+constexpr TColor FromBits(std::uint32_t bits)
 {
-    const QPalette palette = QGuiApplication::palette();
-    switch (index) {
-    case 5:
-        return palette.color(QPalette::Base);
-    case 8:
-        return palette.color(QPalette::WindowText);
-    case 13:
-        return palette.color(QPalette::Highlight);
-    case 14:
-        return palette.color(QPalette::HighlightedText);
-    case 15:
-        return palette.color(QPalette::Button);
-    case 16:
-        return palette.color(QPalette::Dark);
-    case 18:
-        return palette.color(QPalette::ButtonText);
-    case 20:
-        return palette.color(QPalette::Light);
-    default:
-        return palette.color(QPalette::Window);
-    }
+    return TColor {static_cast<std::int32_t>(bits)};
 }
 
-// Digits with an optional minus, or "$" and one to eight hex digits. Checked by hand: a regular
-// expression would load and compile PCRE before the window's first frame.
-bool IsColorNumber(QStringView text)
+// Digits as they stand, with no sign, space or prefix; the value in the 64-bit range.
+template <int Base> std::optional<std::int64_t> Digits(std::string_view text)
 {
-    const auto all = [](QStringView digits, auto isDigit) {
-        return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), isDigit);
-    };
-    const auto decimal = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    const auto hex = [&](QChar c) {
-        return decimal(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    };
-    if (text.startsWith(u'$'))
-        return text.size() <= 9 && all(text.sliced(1), hex);
-    return all(text.startsWith(u'-') ? text.sliced(1) : text, decimal);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, Base);
+    if (text.empty() || text.front() == '-' || error != std::errc()
+        || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> ColorNumber(std::string_view text)
+{
+    if (text.starts_with('$'))
+        return text.size() <= 9 ? Digits<16>(text.substr(1)) : std::nullopt;
+    if (!text.starts_with('-'))
+        return Digits<10>(text);
+    const std::optional<std::int64_t> magnitude = Digits<10>(text.substr(1));
+    return magnitude ? std::optional(-*magnitude) : std::nullopt;
 }
 
 } // namespace
 
-QColor ColorToQColor(TColor color)
+std::optional<int> SystemColorIndex(TColor color)
 {
     const auto bits = static_cast<std::uint32_t>(color.value);
-    if ((bits >> 24) == 0xFF)
-        return SystemColor(int(bits & 0xFF));
-    return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
+    if ((bits >> 24) != 0xFF)
+        return std::nullopt;
+    return int(bits & 0xFF);
 }
 
-std::optional<TColor> ColorFromString(const QString &text)
+TRgb RgbOf(TColor color)
 {
-    for (const NamedColor &named : namedColors) {
-        if (text == QLatin1String(named.name))
-            return TColor {static_cast<std::int32_t>(named.value)};
-    }
-    // Qt's conversions also take white space, a plus sign, and a sign or "0x" after the "$".
-    if (!IsColorNumber(text))
+    const auto bits = static_cast<std::uint32_t>(color.value);
+    return {std::uint8_t(bits & 0xFF), std::uint8_t((bits >> 8) & 0xFF),
+        std::uint8_t((bits >> 16) & 0xFF)};
+}
+
+std::optional<TColor> ColorFromString(std::string_view text)
+{
+    const auto named = std::ranges::find(namedColors, text, &NamedColor::name);
+    if (named != namedColors.end())
+        return FromBits(named->value);
+    const std::optional<std::int64_t> value = ColorNumber(text);
+    if (!value || *value < INT32_MIN || *value > std::int64_t(UINT32_MAX))
         return std::nullopt;
-    bool ok = false;
-    const qint64 value
-        = text.startsWith(u'$') ? text.mid(1).toLongLong(&ok, 16) : text.toLongLong(&ok, 10);
-    if (!ok || value < INT32_MIN || value > qint64(UINT32_MAX))
-        return std::nullopt;
-    return TColor {static_cast<std::int32_t>(static_cast<std::uint32_t>(value))};
+    return FromBits(static_cast<std::uint32_t>(*value));
 }
 
 } // namespace Vcl

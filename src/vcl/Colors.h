@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QColor>
-#include <QMetaType>
-#include <QString>
-
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace Vcl {
 
@@ -20,10 +17,19 @@ inline constexpr TColor clWindowText {static_cast<std::int32_t>(0xFF000008u)};
 inline constexpr TColor clBtnHighlight {static_cast<std::int32_t>(0xFF000014u)};
 inline constexpr TColor clBtnShadow {static_cast<std::int32_t>(0xFF000010u)};
 
-QColor ColorToQColor(TColor color);
+struct TRgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(TRgb, TRgb) = default;
+};
+
+// The index of the system colour a number names (0xFF in its high byte), which the platform
+// resolves; nullopt for a plain colour.
+std::optional<int> SystemColorIndex(TColor color);
+// A plain colour's components; any high byte but 0xFF is ignored.
+TRgb RgbOf(TColor color);
 // "clBtnFace" and the other identifiers, or a decimal or $hex number.
-std::optional<TColor> ColorFromString(const QString &text);
+std::optional<TColor> ColorFromString(std::string_view text);
 
 } // namespace Vcl
-
-Q_DECLARE_METATYPE(Vcl::TColor)

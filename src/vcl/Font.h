@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Colors.h"
 #include "Types.h"
+#include "qt/QtColors.h"
 
 #include <QFont>
 #include <QObject>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Colors.h"
 #include "ControlScrollBar.h"
 #include "Font.h"
 #include "WinControl.h"
+#include "qt/QtColors.h"
 
 namespace Vcl {
 

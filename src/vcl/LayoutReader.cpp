@@ -1,10 +1,10 @@
 #include "LayoutReader.h"
 
-#include "Colors.h"
 #include "Form.h"
 #include "Image.h"
 #include "Panel.h"
 #include "ScrollBox.h"
+#include "qt/QtColors.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Colors.h"
 #include "WinControl.h"
+#include "qt/QtColors.h"
 
 #include <QPixmap>
 

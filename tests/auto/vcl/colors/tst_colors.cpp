@@ -1,6 +1,6 @@
 // Colour numbers as the layout stores them: the identifiers, decimal and $hex numbers with red in
 // the low byte, system colours resolved through the desktop's palette, and what is not a colour.
-#include "vcl/Colors.h"
+#include "vcl/qt/QtColors.h"
 
 #include <QGuiApplication>
 #include <QPalette>
