@@ -1,5 +1,7 @@
 #include "vcl/CursorFile.h"
 
+#include "vcl/IconDirectory.h"
+
 #include <QFile>
 #include <QPixmap>
 #include <QSize>
@@ -25,17 +27,10 @@ namespace {
 // are not scaled for the screen's resolution, like this one.
 constexpr int ScreenCursorSize = 32;
 
-constexpr qsizetype IconDirSize = 6;
-constexpr qsizetype IconDirEntrySize = 16;
 constexpr qsizetype InfoHeaderSize = 40;
 constexpr qsizetype PngChunkOverhead = 12; // length, type and CRC
 constexpr qsizetype PngHeaderDataSize = 13;
-constexpr quint16 IconType = 1;
-constexpr quint16 CursorType = 2;
 constexpr quint32 UncompressedRgb = 0;
-// A directory entry stores sides in one byte, 0 meaning 256; every decoded image must match its
-// entry, so no image is larger than this.
-constexpr int MaxImageSide = 256;
 constexpr QByteArrayView PngSignature("\x89PNG\r\n\x1a\n", 8);
 
 quint16 U16At(QByteArrayView bytes, qsizetype at)
@@ -63,32 +58,22 @@ template <typename T> void AppendLittleEndian(QByteArray &out, T value)
 
 // --- The directory -------------------------------------------------------------------------------
 
-struct DirectoryEntry {
-    QSize size;
-    QPoint hotSpot;
-    quint32 byteCount = 0;
-    quint32 offset = 0;
-};
-
-int SideFromByte(char stored)
+std::span<const char> Span(QByteArrayView bytes)
 {
-    const int side = static_cast<quint8>(stored);
-    return side == 0 ? MaxImageSide : side;
+    return {bytes.data(), std::size_t(bytes.size())};
 }
 
-DirectoryEntry EntryAt(QByteArrayView file, qsizetype at)
+QSize EntrySize(const TIconDirectoryEntry &entry)
 {
-    return {QSize(SideFromByte(file[at]), SideFromByte(file[at + 1])),
-        QPoint(U16At(file, at + 4), U16At(file, at + 6)), U32At(file, at + 8),
-        U32At(file, at + 12)};
+    return {entry.Width, entry.Height};
 }
 
-std::optional<QByteArrayView> ImageBytes(QByteArrayView file, const DirectoryEntry &entry)
+std::optional<QByteArrayView> ImageBytes(QByteArrayView file, const TIconDirectoryEntry &entry)
 {
-    const quint64 end = quint64(entry.offset) + entry.byteCount;
-    if (end > quint64(file.size()))
+    const std::optional<std::span<const char>> image = EntryImage(Span(file), entry);
+    if (!image)
         return std::nullopt;
-    return file.sliced(entry.offset, entry.byteCount);
+    return QByteArrayView(image->data(), qsizetype(image->size()));
 }
 
 // --- DIB images ----------------------------------------------------------------------------------
@@ -183,17 +168,18 @@ QByteArray SingleImageIcon(const DibLayout &layout, QByteArrayView colourBitmap)
     const qsizetype imageSize
         = InfoHeaderSize + paletteBytes + colourBitmap.size() + layout.andMask.size();
     QByteArray icon;
-    icon.reserve(IconDirSize + IconDirEntrySize + imageSize);
+    constexpr qsizetype directorySize = IconDirectoryHeaderSize + IconDirectoryEntrySize;
+    icon.reserve(directorySize + imageSize);
     AppendLittleEndian<quint16>(icon, 0);
-    AppendLittleEndian<quint16>(icon, IconType);
+    AppendLittleEndian<quint16>(icon, quint16(TIconDirectoryType::Icon));
     AppendLittleEndian<quint16>(icon, 1);
-    icon.append(char(layout.size.width() % MaxImageSide));
-    icon.append(char(layout.size.height() % MaxImageSide));
+    icon.append(char(layout.size.width() % MaxIconSide));
+    icon.append(char(layout.size.height() % MaxIconSide));
     icon.append(2, '\0'); // colour count and reserved
     AppendLittleEndian<quint16>(icon, 1); // planes
     AppendLittleEndian<quint16>(icon, layout.bitCount);
     AppendLittleEndian<quint32>(icon, quint32(imageSize));
-    AppendLittleEndian<quint32>(icon, quint32(IconDirSize + IconDirEntrySize));
+    AppendLittleEndian<quint32>(icon, quint32(directorySize));
     AppendInfoHeader(icon, layout);
     icon.append(layout.palette);
     icon.append(paletteBytes - layout.palette.size(), '\0');
@@ -336,7 +322,7 @@ QImage DecodePng(QByteArrayView png, QSize size)
 
 // The colour depth of an entry's image as its header states it; 0 when the image lies outside the
 // file or its header is not one we decode, so that any readable image of the same size wins.
-int ColourDepth(QByteArrayView file, const DirectoryEntry &entry)
+int ColourDepth(QByteArrayView file, const TIconDirectoryEntry &entry)
 {
     const std::optional<QByteArrayView> image = ImageBytes(file, entry);
     if (!image)
@@ -360,18 +346,15 @@ std::tuple<bool, int, int> FitRank(QSize size, int depth, int preferredSize)
 }
 
 // Of equally good entries the first listed.
-std::optional<DirectoryEntry> ChooseEntry(QByteArrayView file, int preferredSize)
+std::optional<TIconDirectoryEntry> ChooseEntry(QByteArrayView file, int preferredSize)
 {
-    if (file.size() < IconDirSize || U16At(file, 0) != 0 || U16At(file, 2) != CursorType)
+    const std::optional<TIconDirectory> directory = ReadIconDirectory(Span(file));
+    if (!directory || directory->Type != TIconDirectoryType::Cursor)
         return std::nullopt;
-    const int count = U16At(file, 4);
-    if (IconDirSize + count * IconDirEntrySize > file.size())
-        return std::nullopt;
-    std::optional<DirectoryEntry> best;
+    std::optional<TIconDirectoryEntry> best;
     std::tuple<bool, int, int> bestRank;
-    for (int i = 0; i < count; ++i) {
-        const DirectoryEntry entry = EntryAt(file, IconDirSize + i * IconDirEntrySize);
-        const auto rank = FitRank(entry.size, ColourDepth(file, entry), preferredSize);
+    for (const TIconDirectoryEntry &entry : directory->Entries) {
+        const auto rank = FitRank(EntrySize(entry), ColourDepth(file, entry), preferredSize);
         if (!best || rank < bestRank) {
             best = entry;
             bestRank = rank;
@@ -438,18 +421,20 @@ std::optional<QByteArray> ReadCursorFile(const QString &fileName)
 
 std::optional<DecodedCursor> DecodeCursor(QByteArrayView bytes, int preferredSize)
 {
-    const std::optional<DirectoryEntry> entry = ChooseEntry(bytes, preferredSize);
+    const std::optional<TIconDirectoryEntry> entry = ChooseEntry(bytes, preferredSize);
     if (!entry)
         return std::nullopt;
     const std::optional<QByteArrayView> data = ImageBytes(bytes, *entry);
     if (!data)
         return std::nullopt;
-    const QImage image = data->startsWith(PngSignature) ? DecodePng(*data, entry->size)
-                                                        : DecodeDib(*data, entry->size);
+    const QSize size = EntrySize(*entry);
+    const QImage image
+        = data->startsWith(PngSignature) ? DecodePng(*data, size) : DecodeDib(*data, size);
     // Our checks already pin the size; this keeps the promise whatever Qt's readers make of it.
-    if (image.size() != entry->size)
+    if (image.size() != size)
         return std::nullopt;
-    return DecodedCursor {image, ClampedInto(entry->hotSpot, image.size())};
+    const QPoint hotSpot(entry->HotSpotX(), entry->HotSpotY());
+    return DecodedCursor {image, ClampedInto(hotSpot, image.size())};
 }
 
 std::optional<QCursor> LoadCursorFromFile(const QString &fileName)

@@ -1,10 +1,11 @@
 #include "IconFile.h"
 
+#include "IconDirectory.h"
+
 #include <QFile>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -12,34 +13,24 @@ namespace Vcl {
 
 namespace {
 
-constexpr qint64 directoryHeaderSize = 6;
-constexpr qint64 directoryEntrySize = 16;
-
 // The image sizes the directory lists, in its order; empty for anything but an icon directory.
+// Only the directory is read: the images are read when a size is asked for.
 QList<QSize> ListedSizes(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray header = file.read(directoryHeaderSize);
-    if (header.size() != directoryHeaderSize)
+    QByteArray bytes = file.read(IconDirectoryHeaderSize);
+    const std::optional<std::size_t> size = IconDirectorySize(bytes);
+    if (!size)
         return {};
-    const auto u16 = [](const char *at) { return qFromLittleEndian<quint16>(at); };
-    const quint16 count = u16(header.constData() + 4);
-    if (u16(header.constData()) != 0 || u16(header.constData() + 2) != 1)
-        return {}; // reserved 0, type 1: an icon, not a cursor
-    const QByteArray entries = file.read(count * directoryEntrySize);
-    if (entries.size() != count * directoryEntrySize)
+    bytes += file.read(qint64(*size) - bytes.size());
+    const std::optional<TIconDirectory> directory = ReadIconDirectory(bytes);
+    if (!directory || directory->Type != TIconDirectoryType::Icon)
         return {};
     QList<QSize> sizes;
-    for (qsizetype at = 0; at < entries.size(); at += directoryEntrySize) {
-        // A side of 0 stands for 256.
-        const auto side = [&](qsizetype offset) {
-            const int stored = quint8(entries[at + offset]);
-            return stored != 0 ? stored : 256;
-        };
-        sizes.append(QSize(side(0), side(1)));
-    }
+    for (const TIconDirectoryEntry &entry : directory->Entries)
+        sizes.append(QSize(entry.Width, entry.Height));
     return sizes;
 }
 

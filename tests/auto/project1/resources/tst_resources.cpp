@@ -1,7 +1,10 @@
 // Checks the committed application icon and manifest as Windows and Qt will read them.
 
+#include "vcl/IconDirectory.h"
+
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include <QBuffer>
 #include <QFile>
@@ -13,8 +16,6 @@
 
 namespace {
 
-constexpr int iconDirectoryHeaderSize = 6;
-constexpr int iconDirectoryEntrySize = 16;
 constexpr int iconImageCount = 5;
 constexpr int dibHeaderSize = 40;
 constexpr quint32 biRgb = 0;
@@ -47,28 +48,14 @@ quint32 be32(const QByteArray &data, qsizetype offset)
     return qFromBigEndian<quint32>(data.constData() + offset);
 }
 
-struct IconEntry {
-    int width = 0;
-    int height = 0;
-    int colourCount = 0;
-    int reserved = 0;
-    int planes = 0;
-    int bitCount = 0;
-    quint32 byteCount = 0;
-    quint32 offset = 0;
-};
-
-IconEntry iconEntry(const QByteArray &ico, int index)
+std::optional<Vcl::TIconDirectory> readIconDirectory(const QByteArray &ico)
 {
-    const qsizetype at = iconDirectoryHeaderSize + qsizetype(index) * iconDirectoryEntrySize;
-    const auto byte = [&](int i) { return int(quint8(ico.at(at + i))); };
-    return {byte(0), byte(1), byte(2), byte(3), le16(ico, at + 4), le16(ico, at + 6),
-        le32(ico, at + 8), le32(ico, at + 12)};
+    return Vcl::ReadIconDirectory(ico);
 }
 
 constexpr qsizetype iconDirectoryEnd()
 {
-    return iconDirectoryHeaderSize + iconImageCount * iconDirectoryEntrySize;
+    return Vcl::IconDirectoryHeaderSize + iconImageCount * Vcl::IconDirectoryEntrySize;
 }
 
 // The rows shared by the per-image tests: directory index, edge length, stored as PNG.
@@ -191,20 +178,21 @@ void tst_Resources::iconDirectory()
 {
     const QByteArray ico = readIconFile();
     QVERIFY2(ico.size() >= iconDirectoryEnd(), "icon file missing or shorter than its directory");
-    QCOMPARE(le16(ico, 0), 0);
-    QCOMPARE(le16(ico, 2), 1); // an icon, not a cursor
-    QCOMPARE(le16(ico, 4), iconImageCount);
+    const std::optional<Vcl::TIconDirectory> directory = readIconDirectory(ico);
+    QVERIFY2(directory, "no directory: its reserved word is not 0 or its type is unknown");
+    QCOMPARE(directory->Type, Vcl::TIconDirectoryType::Icon); // an icon, not a cursor
+    QCOMPARE(directory->Entries.size(), std::size_t(iconImageCount));
 }
 
 void tst_Resources::iconImagesAreDisjoint()
 {
     const QByteArray ico = readIconFile();
     QVERIFY(ico.size() >= iconDirectoryEnd());
+    const std::optional<Vcl::TIconDirectory> directory = readIconDirectory(ico);
+    QVERIFY(directory);
     QList<std::pair<quint64, quint64>> ranges;
-    for (int index = 0; index < iconImageCount; ++index) {
-        const IconEntry entry = iconEntry(ico, index);
-        ranges.append({entry.offset, quint64(entry.offset) + entry.byteCount});
-    }
+    for (const Vcl::TIconDirectoryEntry &entry : directory->Entries)
+        ranges.append({entry.Offset, quint64(entry.Offset) + entry.ByteCount});
     std::sort(ranges.begin(), ranges.end());
     quint64 previousEnd = iconDirectoryEnd();
     for (const auto &[begin, end] : ranges) {
@@ -222,16 +210,18 @@ void tst_Resources::iconImageStorage()
 
     const QByteArray ico = readIconFile();
     QVERIFY(ico.size() >= iconDirectoryEnd());
-    const IconEntry entry = iconEntry(ico, index);
-    QCOMPARE(entry.width, size % 256); // 0 stands for 256
-    QCOMPARE(entry.height, size % 256);
-    QCOMPARE(entry.colourCount, 0);
-    QCOMPARE(entry.reserved, 0);
-    QCOMPARE(entry.planes, 1);
-    QCOMPARE(entry.bitCount, 32);
-    QVERIFY(entry.offset >= iconDirectoryEnd());
-    QVERIFY(quint64(entry.offset) + entry.byteCount <= quint64(ico.size()));
-    const QByteArray image = ico.mid(entry.offset, entry.byteCount);
+    const std::optional<Vcl::TIconDirectory> directory = readIconDirectory(ico);
+    QVERIFY(directory && std::size_t(index) < directory->Entries.size());
+    const Vcl::TIconDirectoryEntry &entry = directory->Entries[index];
+    QCOMPARE(entry.Width, size); // the reader reads a stored 0 as 256
+    QCOMPARE(entry.Height, size);
+    QCOMPARE(entry.ColourCount, 0);
+    QCOMPARE(entry.Reserved, 0);
+    QCOMPARE(entry.Planes, 1);
+    QCOMPARE(entry.BitCount, 32);
+    QVERIFY(entry.Offset >= iconDirectoryEnd());
+    QVERIFY(quint64(entry.Offset) + entry.ByteCount <= quint64(ico.size()));
+    const QByteArray image = ico.mid(entry.Offset, entry.ByteCount);
 
     if (png) {
         QVERIFY(image.startsWith(pngSignature));
