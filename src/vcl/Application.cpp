@@ -123,7 +123,17 @@ Qt::WindowState WindowStateForShowCommand(int showCommand)
 }
 
 TApplication::TApplication(int &argc, char **argv)
-    : m_core(OpenDisplay(argc, argv))
+    : TApplication(OpenDisplay(argc, argv), nullptr)
+{
+}
+
+TApplication::TApplication(QApplication &existing)
+    : TApplication(nullptr, &existing)
+{
+}
+
+TApplication::TApplication(std::unique_ptr<QApplication> owned, QApplication *existing)
+    : m_core(std::move(owned))
     , m_screen(std::make_unique<TScreen>())
     , m_errorReporter(ShowErrorBox)
 {
@@ -134,14 +144,16 @@ TApplication::TApplication(int &argc, char **argv)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     SetExceptionHandler(ReportToApplication);
     // Qt's advice for the session's end, where exec() may never return.
-    QObject::connect(m_core.get(), &QCoreApplication::aboutToQuit, m_core.get(),
-        [this] { DestroyFormsAndScreen(); });
+    QApplication *core = m_core ? m_core.get() : existing;
+    m_aboutToQuit = QObject::connect(
+        core, &QCoreApplication::aboutToQuit, core, [this] { DestroyFormsAndScreen(); });
     m_terminationSignals = std::make_unique<TerminationSignals>([this] { Terminate(); });
 }
 
 TApplication::~TApplication()
 {
     DestroyFormsAndScreen();
+    QObject::disconnect(m_aboutToQuit); // a Qt application made elsewhere outlives us
     m_terminationSignals.reset();
     SetExceptionHandler(nullptr);
     Application = nullptr;

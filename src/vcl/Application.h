@@ -43,6 +43,8 @@ public:
 
     // Without a display to open the process ends here, with one line on stderr and exit code 1.
     TApplication(int &argc, char **argv);
+    // With a Qt application made elsewhere, a test's, which it neither opens nor destroys.
+    explicit TApplication(QApplication &existing);
     ~TApplication();
     TApplication(const TApplication &) = delete;
     TApplication &operator=(const TApplication &) = delete;
@@ -87,6 +89,7 @@ public:
     void SetErrorReporter(ErrorReporter reporter) { m_errorReporter = std::move(reporter); }
 
 private:
+    TApplication(std::unique_ptr<QApplication> owned, QApplication *existing);
     // Applies the layout to a form just constructed and completes it; on failure destroys it,
     // after `forget` has reset the caller's reference.
     void BuildForm(TForm *form, const std::function<void()> &forget);
@@ -96,7 +99,8 @@ private:
     void DestroyFormsAndScreen();
     void ApplyIcon();
 
-    std::unique_ptr<QApplication> m_core;
+    std::unique_ptr<QApplication> m_core; // null when made elsewhere
+    QMetaObject::Connection m_aboutToQuit;
     std::unique_ptr<TScreen> m_screen;
     std::unique_ptr<TerminationSignals> m_terminationSignals;
     QList<QPointer<TForm>> m_forms;

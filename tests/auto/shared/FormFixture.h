@@ -3,9 +3,10 @@
 #include "FormInput.h"
 #include "Unit1.h"
 
-#include "vcl/LayoutReader.h"
+#include "vcl/Application.h"
 #include "vcl/Screen.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -13,18 +14,20 @@
 #include <QWindow>
 #include <QtTest>
 
-#include <memory>
-
-// The real main window built from its layout and shown on the current (offscreen) platform,
-// with the screen object it needs and real mouse input sent through its QWindow, so that events
-// take Qt's own delivery path (implicit grab, hit-testing) before they reach the layer.
+// The real main window, created by an application object as the program creates it and shown on
+// the current (offscreen) platform, with real mouse input sent through its QWindow, so that events
+// take Qt's own delivery path (implicit grab, hit-testing) before they reach the layer. The
+// application object ends as the program's does: the form first, then the screen object.
 class FormFixture : public QObject {
 public:
     FormFixture()
     {
-        form = std::make_unique<TForm1>();
-        Vcl::ReadLayout(form.get(), Vcl::FindLayoutResource(QStringLiteral("TForm1")));
-        form->DoCreate();
+        // An error box would wait for a click no test sends.
+        m_application.SetErrorReporter(
+            [](const QString &message) { qWarning("%s", qPrintable(message)); });
+        m_application.CreateForm(form);
+        if (!form)
+            qFatal("the form was not created");
         form->Show();
         if (!QTest::qWaitForWindowExposed(form->Handle()))
             qFatal("the form was not exposed");
@@ -35,22 +38,33 @@ public:
     QPoint ToWindow(QPoint clientPos) const { return FormInput::toWindow(*form, clientPos); }
     void Press(Qt::MouseButton button, QPoint clientPos)
     {
+        m_pointer = ToWindow(clientPos);
         FormInput::press(*form, button, clientPos);
     }
     void Release(Qt::MouseButton button, QPoint clientPos)
     {
+        m_pointer = ToWindow(clientPos);
         FormInput::release(*form, button, clientPos);
     }
-    void Move(QPoint clientPos) { FormInput::move(*form, clientPos); }
-    // The button goes up where the window never hears of it (another window took the pointer):
-    // the platform's next event shows it up, as X reports once it has ended the grab.
-    static void ReleaseElsewhere(Qt::MouseButton button)
+    void Move(QPoint clientPos)
     {
-        QTestPrivate::qtestMouseButtons.setFlag(button, false);
+        m_pointer = ToWindow(clientPos);
+        FormInput::move(*form, clientPos);
+    }
+    // The button goes up over another window that took the pointer where it was: the form's window
+    // never hears of it, and its next event shows the button up, as X reports once it has ended
+    // the grab.
+    void ReleaseElsewhere(Qt::MouseButton button) const
+    {
+        constexpr QPoint inside(5, 5);
+        QWindow elsewhere;
+        elsewhere.setGeometry(QRect(Window()->mapToGlobal(m_pointer) - inside, QSize(10, 10)));
+        QTest::mouseRelease(&elsewhere, button, {}, inside);
     }
     void DoubleClick(QPoint clientPos)
     {
-        QTest::mouseDClick(Window(), Qt::LeftButton, {}, ToWindow(clientPos));
+        m_pointer = ToWindow(clientPos);
+        QTest::mouseDClick(Window(), Qt::LeftButton, {}, m_pointer);
     }
     // Where a scroll bar's thumb is drawn, in the bar's coordinates.
     static QRect ThumbRect(const QScrollBar *bar)
@@ -81,7 +95,7 @@ public:
 
     // How often the scroll box was asked to paint at once.
     int immediateRepaints = 0;
-    std::unique_ptr<TForm1> form;
+    TForm1 *form = nullptr; // owned by the application object
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -92,5 +106,6 @@ protected:
     }
 
 private:
-    Vcl::TScreen m_screen;
+    Vcl::TApplication m_application {*qApp};
+    QPoint m_pointer; // in the window, where the fixture's last event put it
 };

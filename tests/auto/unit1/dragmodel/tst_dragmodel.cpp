@@ -181,7 +181,7 @@ void tst_DragModel::randomSequencesFollowTheModel()
             QVERIFY(QTest::qWaitForWindowExposed(window));
             what = QStringLiteral("window hidden and shown");
         } else if (release && held.testFlag(Qt::LeftButton) && random.bounded(8) == 0) {
-            FormFixture::ReleaseElsewhere(Qt::LeftButton);
+            f.ReleaseElsewhere(Qt::LeftButton);
             held.setFlag(Qt::LeftButton, false);
             what = QStringLiteral("left released elsewhere");
         } else if (release) {

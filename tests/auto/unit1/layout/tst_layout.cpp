@@ -2,6 +2,8 @@
 // the bindings, and clear errors for layouts that cannot be applied.
 #include "FormFixture.h"
 
+#include "vcl/LayoutReader.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 

@@ -251,11 +251,11 @@ void tst_MouseDelivery::lostPointerEndsTheCapture()
         QTRY_VERIFY(f.form->Handle()->isMinimized());
         break;
     case Loss::MoveShowsLeftUp:
-        FormFixture::ReleaseElsewhere(Qt::LeftButton);
+        f.ReleaseElsewhere(Qt::LeftButton);
         f.Move(grab + QPoint(9, 7));
         break;
     case Loss::PressShowsLeftUp:
-        FormFixture::ReleaseElsewhere(Qt::LeftButton);
+        f.ReleaseElsewhere(Qt::LeftButton);
         f.Press(Qt::RightButton, grab + QPoint(4, 3));
         f.Release(Qt::RightButton, grab + QPoint(4, 3));
         break;
