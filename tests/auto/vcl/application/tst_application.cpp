@@ -164,6 +164,7 @@ private slots:
     void startUpOrder();
     void destructionOrder_data();
     void destructionOrder();
+    void withAQtApplicationMadeElsewhere();
     void endingTheLoop_data();
     void endingTheLoop();
     void terminateBeforeRunShowsNothing();
@@ -274,6 +275,41 @@ void tst_Application::destructionOrder()
     std::sort(formAndControls.begin(), formAndControls.end());
     QCOMPARE(formAndControls, (QStringList {"Form1", "Image1", "Panel1", "ScrollBox1"}));
     QCOMPARE(destroyed.sliced(4), (QStringList {"Screen", "QApplication"}));
+}
+
+// A test suite's Qt application: the application object creates and ends its forms and screen
+// object as it does with its own, and leaves the Qt application, which outlives it, running.
+void tst_Application::withAQtApplicationMadeElsewhere()
+{
+    int argc = 1;
+    char programName[] = "tst_application";
+    char *argv[] = {programName, nullptr};
+    QStringList destroyed; // outlives the Qt application, which reports to it
+    QApplication core(argc, argv);
+    const auto record = [&destroyed](QObject *object, const QString &name) {
+        QObject::connect(object, &QObject::destroyed, [&destroyed, name] { destroyed << name; });
+    };
+    auto application = std::make_unique<TApplication>(core);
+    QCOMPARE(Application, application.get());
+    QStringList reported;
+    application->SetErrorReporter([&reported](const QString &message) { reported << message; });
+    application->CreateForm(Form1);
+    QVERIFY(Form1);
+    QCOMPARE(application->MainForm(), Form1);
+    QVERIFY(Form1->Handle()->windowHandle());
+    record(Form1, QStringLiteral("Form1"));
+    record(Screen, QStringLiteral("Screen"));
+    record(&core, QStringLiteral("QApplication"));
+    application.reset();
+    QCOMPARE(destroyed, (QStringList {"Form1", "Screen"}));
+    QVERIFY(!Application);
+    QVERIFY(!Screen);
+    QCOMPARE(QCoreApplication::instance(), &core);
+    // The Qt application's end, which the application object heeds while it exists, no longer
+    // reaches it.
+    QTimer::singleShot(0, &core, &QCoreApplication::quit);
+    QCOMPARE(core.exec(), 0);
+    QVERIFY(reported.isEmpty());
 }
 
 void tst_Application::endingTheLoop_data()
