@@ -25,14 +25,14 @@ void TForm1::FormCreate(TObject *)
     ScrollBox1->HorzScrollBar()->SetTracking(true);
     ScrollBox1->VertScrollBar()->SetTracking(true);
     DragFlag = false;
-    Screen->SetCursors(DragCursor, LoadCursorFromFile(QStringLiteral("hnwse.cur")));
+    Screen->SetCursors(DragCursor, LoadCursorFromFile("hnwse.cur"));
 }
 
 void TForm1::Image1MouseMove(TObject *Sender, TShiftState, int X, int Y)
 {
     if (!DragFlag)
         return;
-    auto *control = qobject_cast<TControl *>(Sender);
+    auto *control = dynamic_cast<TControl *>(Sender);
     if (!control)
         return;
     const int pointerX = wrappingAdd(control->Left(), X);

@@ -8,11 +8,6 @@
 // The main window: a picture and a panel in a scroll box, both moved by dragging with the left
 // button.
 class TForm1 : public Vcl::TForm {
-    Q_OBJECT
-    Q_PROPERTY(Vcl::TScrollBox *ScrollBox1 MEMBER ScrollBox1)
-    Q_PROPERTY(Vcl::TImage *Image1 MEMBER Image1)
-    Q_PROPERTY(Vcl::TPanel *Panel1 MEMBER Panel1)
-
 public:
     using TForm::TForm;
 
@@ -25,12 +20,21 @@ public:
     int Yp = 0;
     bool DragFlag = false;
 
-    Q_INVOKABLE void Image1MouseDown(
+    void Image1MouseDown(
         Vcl::TObject *Sender, Vcl::TMouseButton Button, Vcl::TShiftState Shift, int X, int Y);
-    Q_INVOKABLE void FormCreate(Vcl::TObject *Sender);
-    Q_INVOKABLE void Image1MouseMove(Vcl::TObject *Sender, Vcl::TShiftState Shift, int X, int Y);
-    Q_INVOKABLE void Image1MouseUp(
+    void FormCreate(Vcl::TObject *Sender);
+    void Image1MouseMove(Vcl::TObject *Sender, Vcl::TShiftState Shift, int X, int Y);
+    void Image1MouseUp(
         Vcl::TObject *Sender, Vcl::TMouseButton Button, Vcl::TShiftState Shift, int X, int Y);
+
+    // What the layout reaches by name: the controls it stores and the handlers it binds.
+    static constexpr auto ClassInfo
+        = Vcl::Publish<TForm1>("TForm1", Vcl::Field<&TForm1::ScrollBox1>("ScrollBox1"),
+            Vcl::Field<&TForm1::Image1>("Image1"), Vcl::Field<&TForm1::Panel1>("Panel1"),
+            Vcl::Method<&TForm1::Image1MouseDown>("Image1MouseDown"),
+            Vcl::Method<&TForm1::FormCreate>("FormCreate"),
+            Vcl::Method<&TForm1::Image1MouseMove>("Image1MouseMove"),
+            Vcl::Method<&TForm1::Image1MouseUp>("Image1MouseUp"));
 };
 
 // The screen cursor shown while dragging.

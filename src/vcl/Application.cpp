@@ -166,10 +166,13 @@ void TApplication::Initialize()
         m_startupHook();
 }
 
-void TApplication::BuildForm(TForm *form, const std::function<void()> &forget)
+void TApplication::BuildForm(
+    TForm *form, const TPublishedObject &published, const std::function<void()> &forget)
 {
+    const std::string_view className = published.Class().Name;
     try {
-        ReadLayout(form, FindLayoutResource(QLatin1String(form->metaObject()->className())));
+        ReadLayout(form, published,
+            FindLayoutResource(QString::fromUtf8(className.data(), qsizetype(className.size()))));
     } catch (...) {
         forget();
         delete form;

@@ -74,7 +74,7 @@ public:
         if (m_startFailed)
             return;
         ref = new T;
-        BuildForm(ref, [&ref] { ref = nullptr; });
+        BuildForm(ref, Published(*ref), [&ref] { ref = nullptr; });
     }
 
     // Shows the main form as the launcher asked and runs the event loop until Terminate.
@@ -92,7 +92,8 @@ private:
     TApplication(std::unique_ptr<QApplication> owned, QApplication *existing);
     // Applies the layout to a form just constructed and completes it; on failure destroys it,
     // after `forget` has reset the caller's reference.
-    void BuildForm(TForm *form, const std::function<void()> &forget);
+    void BuildForm(
+        TForm *form, const TPublishedObject &published, const std::function<void()> &forget);
     void CompleteCreation(TForm *form);
     void FailStart();
     void ShowMainFormAsLaunched();

@@ -107,7 +107,8 @@ QPoint TControl::ScreenToClient(QPointF globalPos) const
     return QPoint(wrappingSub(local.x(), m_left), wrappingSub(local.y(), m_top));
 }
 
-BindResult TControl::BindEvent(QByteArrayView event, QObject *receiver, QByteArrayView handler)
+BindResult TControl::BindEvent(
+    std::string_view event, const TPublishedObject &receiver, std::string_view handler)
 {
     if (event == "OnMouseDown")
         return OnMouseDown.Bind(receiver, handler);

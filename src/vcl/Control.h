@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include <optional>
+#include <string_view>
 
 class QPainter;
 class QWidget;
@@ -70,7 +71,8 @@ public:
     virtual bool IsOpaque() const { return false; }
     virtual QPoint ScreenToClient(QPointF globalPos) const;
 
-    virtual BindResult BindEvent(QByteArrayView event, QObject *receiver, QByteArrayView handler);
+    virtual BindResult BindEvent(
+        std::string_view event, const TPublishedObject &receiver, std::string_view handler);
 
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;

@@ -36,5 +36,9 @@ std::optional<DecodedCursor> DecodeCursor(QByteArrayView bytes, int preferredSiz
 // The cursor in fileName, or nullopt when it cannot be loaded: the caller then shows the default
 // arrow, silently. Needs a QGuiApplication.
 std::optional<QCursor> LoadCursorFromFile(const QString &fileName);
+inline std::optional<QCursor> LoadCursorFromFile(const char *fileName)
+{
+    return LoadCursorFromFile(QString::fromUtf8(fileName));
+}
 
 } // namespace Vcl

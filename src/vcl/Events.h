@@ -1,11 +1,9 @@
 #pragma once
 
+#include "Published.h"
 #include "Types.h"
 
-#include <QByteArrayView>
-#include <QMetaMethod>
-#include <QMetaType>
-#include <QObject>
+#include <string_view>
 
 namespace Vcl {
 
@@ -17,45 +15,37 @@ using ExceptionHandler = void (*)(TObject *sender);
 void SetExceptionHandler(ExceptionHandler handler);
 void HandleException(TObject *sender);
 
-// An event property: a method of the receiver (usually the form), found by name through the
-// meta-object system when the layout is applied and then called directly, without allocating.
+// An event property: a method of the receiver (usually the form), found by name in the table of
+// what its class publishes when the layout is applied and then called directly, without
+// allocating.
 template <typename... Args> class TEvent {
 public:
-    BindResult Bind(QObject *receiver, QByteArrayView handlerName)
+    BindResult Bind(const TPublishedObject &receiver, std::string_view handlerName)
     {
-        const QMetaObject *meta = receiver->metaObject();
         BindResult result = BindResult::NoSuchHandler;
-        for (int i = 0; i < meta->methodCount(); ++i) {
-            const QMetaMethod method = meta->method(i);
-            if (method.name() != handlerName)
+        for (const TPublishedMethod &method : receiver.Class().Methods) {
+            if (method.Name != handlerName)
                 continue;
-            if (!HasParameters(method)) {
+            const Code code = method.CodeFor<TObject *, Args...>();
+            if (!code) {
                 result = BindResult::WrongParameters;
                 continue;
             }
-            m_receiver = receiver;
-            m_methodIndex = i;
+            m_receiver = receiver.Instance();
+            m_code = code;
             return BindResult::Bound;
         }
         return result;
     }
 
-    void Clear()
-    {
-        m_receiver = nullptr;
-        m_methodIndex = -1;
-    }
-
-    explicit operator bool() const { return m_receiver != nullptr; }
+    explicit operator bool() const { return m_code != nullptr; }
 
     // Runs the handler and lets an exception it throws through, for a caller that must set
     // things right before the exception is reported; that caller keeps it out of Qt.
     void Invoke(TObject *sender, Args... args) const
     {
-        if (!m_receiver)
-            return;
-        void *argv[] = {nullptr, &sender, &args...};
-        QMetaObject::metacall(m_receiver, QMetaObject::InvokeMetaMethod, m_methodIndex, argv);
+        if (m_code)
+            m_code(m_receiver, sender, args...);
     }
 
     // Runs the handler; an exception it lets escape goes to HandleException, never into Qt.
@@ -69,21 +59,10 @@ public:
     }
 
 private:
-    static bool HasParameters(const QMetaMethod &method)
-    {
-        const QMetaType expected[]
-            = {QMetaType::fromType<TObject *>(), QMetaType::fromType<Args>()...};
-        if (method.parameterCount() != int(std::size(expected)))
-            return false;
-        for (int i = 0; i < method.parameterCount(); ++i) {
-            if (method.parameterMetaType(i) != expected[i])
-                return false;
-        }
-        return true;
-    }
+    using Code = void (*)(void *, TObject *, Args...);
 
-    QObject *m_receiver = nullptr;
-    int m_methodIndex = -1;
+    void *m_receiver = nullptr;
+    Code m_code = nullptr;
 };
 
 using TNotifyEvent = TEvent<>;

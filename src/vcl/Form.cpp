@@ -81,7 +81,8 @@ void TForm::ApplyFont()
     Handle()->setPalette(palette);
 }
 
-BindResult TForm::BindEvent(QByteArrayView event, QObject *receiver, QByteArrayView handler)
+BindResult TForm::BindEvent(
+    std::string_view event, const TPublishedObject &receiver, std::string_view handler)
 {
     if (event == "OnCreate")
         return OnCreate.Bind(receiver, handler);

@@ -55,7 +55,8 @@ public:
     TControlScrollBar *HorzScrollBar() const { return m_horz; }
     TControlScrollBar *VertScrollBar() const { return m_vert; }
 
-    BindResult BindEvent(QByteArrayView event, QObject *receiver, QByteArrayView handler) override;
+    BindResult BindEvent(std::string_view event, const TPublishedObject &receiver,
+        std::string_view handler) override;
     TNotifyEvent OnCreate;
 
     // Runs OnCreate once the layout is in place.

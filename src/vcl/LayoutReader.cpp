@@ -40,8 +40,11 @@ const std::map<QString, ControlFactory> &ControlClasses()
 
 class Reader {
 public:
-    Reader(TForm *form, const QByteArray &xml)
+    Reader(TForm *form, const TPublishedObject &published, const QByteArray &xml)
         : m_form(form)
+        , m_published(published)
+        , m_className(QString::fromUtf8(
+              published.Class().Name.data(), qsizetype(published.Class().Name.size())))
         , m_xml(xml)
     {
     }
@@ -51,9 +54,9 @@ public:
         if (!m_xml.readNextStartElement() || m_xml.name() != u"object")
             Fail(QStringLiteral("the layout must start with an <object> element"));
         const QString className = Attribute(u"class");
-        if (className != QLatin1String(m_form->metaObject()->className()))
+        if (className != m_className)
             Fail(QStringLiteral("the layout is for class '%1', not '%2'")
-                     .arg(className, QLatin1String(m_form->metaObject()->className())));
+                     .arg(className, m_className));
         m_form->SetName(Attribute(u"name"));
         ReadBody(m_form, 0);
         if (m_xml.hasError())
@@ -109,21 +112,22 @@ private:
         ReadBody(control, depth);
     }
 
-    // Sets the form's property of the same name, where it has one of a fitting type.
+    // Sets the form's published field of the same name, where it has one.
     void StoreInField(TControl *control)
     {
-        const QMetaObject *meta = m_form->metaObject();
-        const int index = meta->indexOfProperty(control->Name().toUtf8().constData());
-        if (index < 0)
+        const QByteArray name = control->Name().toUtf8();
+        const TPublishedField *field = m_published.Class().FindField(View(name));
+        if (!field)
             return;
-        const QMetaProperty field = meta->property(index);
-        const QMetaObject *fieldClass = field.metaType().metaObject();
-        if (!fieldClass || !control->metaObject()->inherits(fieldClass))
+        if (!field->Store(m_published.Instance(), control))
             Fail(QStringLiteral("field '%1' of %2 cannot hold a %3")
-                     .arg(control->Name(), QLatin1String(meta->className()),
+                     .arg(control->Name(), m_className,
                          QLatin1String(control->metaObject()->className())));
-        QObject *object = control;
-        field.write(m_form, QVariant(field.metaType(), &object));
+    }
+
+    static std::string_view View(const QByteArray &bytes)
+    {
+        return {bytes.constData(), std::size_t(bytes.size())};
     }
 
     void ReadProperty(TControl *control)
@@ -178,15 +182,14 @@ private:
     {
         const QByteArray eventName = event.toUtf8();
         const QByteArray handlerName = handler.toUtf8();
-        switch (control->BindEvent(eventName, m_form, handlerName)) {
+        switch (control->BindEvent(View(eventName), m_published, View(handlerName))) {
         case BindResult::Bound:
             return;
         case BindResult::NoSuchEvent:
             Fail(QStringLiteral("%1 has no event '%2'").arg(control->Name(), event));
         case BindResult::NoSuchHandler:
             Fail(QStringLiteral("%1 has no handler '%2' for %3.%4")
-                     .arg(QLatin1String(m_form->metaObject()->className()), handler,
-                         control->Name(), event));
+                     .arg(m_className, handler, control->Name(), event));
         case BindResult::WrongParameters:
             Fail(QStringLiteral("handler '%1' does not take the parameters of %2.%3")
                      .arg(handler, control->Name(), event));
@@ -256,14 +259,16 @@ private:
     }
 
     TForm *m_form;
+    const TPublishedObject &m_published;
+    const QString m_className;
     QXmlStreamReader m_xml;
 };
 
 } // namespace
 
-void ReadLayout(TForm *form, const QByteArray &xml)
+void ReadLayout(TForm *form, const TPublishedObject &published, const QByteArray &xml)
 {
-    Reader(form, xml).Read();
+    Reader(form, published, xml).Read();
 }
 
 QByteArray FindLayoutResource(const QString &className)

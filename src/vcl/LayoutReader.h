@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Published.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,9 +27,14 @@ public:
 // Each <object> is created owned by the form, parented to the enclosing object and stored in the
 // form's property of the same name; dotted property names reach sub-objects (Font.Height);
 // On... properties bind the form's method of that name; a byte-array property may name a
-// resource file (src) and wrap it as picture data (graphic="TBitmap").
+// resource file (src) and wrap it as picture data (graphic="TBitmap"). Fields, methods and the
+// class's name are those the form's class publishes.
 // Throws ELayoutError for anything it does not know or cannot convert.
-void ReadLayout(TForm *form, const QByteArray &xml);
+void ReadLayout(TForm *form, const TPublishedObject &published, const QByteArray &xml);
+template <class T> void ReadLayout(T *form, const QByteArray &xml)
+{
+    ReadLayout(form, Published(*form), xml);
+}
 
 // The layout resource named after the form's class, compared without regard to case,
 // among the resources under :/layout. Throws ELayoutError when there is none.

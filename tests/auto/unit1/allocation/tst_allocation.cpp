@@ -11,20 +11,18 @@ namespace {
 
 // Stands in for the form as the receiver of the controls' move events and counts what the form's
 // own move handler allocates, from its call to its return.
-class CountingMoveHandler : public QObject {
-    Q_OBJECT
-
+class CountingMoveHandler {
 public:
     explicit CountingMoveHandler(TForm1 &form)
         : m_form(form)
     {
         for (TControl *control : std::initializer_list<TControl *> {form.Image1, form.Panel1}) {
-            if (control->OnMouseMove.Bind(this, "Image1MouseMove") != BindResult::Bound)
+            if (control->OnMouseMove.Bind(Published(*this), "Image1MouseMove") != BindResult::Bound)
                 qFatal("the move handler stand-in did not bind");
         }
     }
 
-    Q_INVOKABLE void Image1MouseMove(TObject *Sender, TShiftState Shift, int X, int Y)
+    void Image1MouseMove(TObject *Sender, TShiftState Shift, int X, int Y)
     {
         ++m_calls;
         m_counter.resume();
@@ -44,6 +42,9 @@ public:
         return {now.heapBlocks - m_baseline.heapBlocks,
             now.byThisExecutable - m_baseline.byThisExecutable};
     }
+
+    static constexpr auto ClassInfo = Vcl::Publish<CountingMoveHandler>("CountingMoveHandler",
+        Vcl::Method<&CountingMoveHandler::Image1MouseMove>("Image1MouseMove"));
 
 private:
     TForm1 &m_form;

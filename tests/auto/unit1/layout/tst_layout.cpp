@@ -13,17 +13,16 @@ namespace {
 
 // A form class of its own, so that layouts under test name their class correctly.
 class TTestForm : public TForm {
-    Q_OBJECT
-    Q_PROPERTY(Vcl::TPanel *Panel1 MEMBER Panel1)
-    Q_PROPERTY(Vcl::TScrollBox *ScrollBox1 MEMBER ScrollBox1)
-
 public:
     Vcl::TPanel *Panel1 = nullptr;
     Vcl::TScrollBox *ScrollBox1 = nullptr;
-    Q_INVOKABLE void FormCreate(Vcl::TObject *) { }
-    Q_INVOKABLE void PanelMouseDown(Vcl::TObject *, Vcl::TMouseButton, Vcl::TShiftState, int, int)
-    {
-    }
+    void FormCreate(Vcl::TObject *) { }
+    void PanelMouseDown(Vcl::TObject *, Vcl::TMouseButton, Vcl::TShiftState, int, int) { }
+
+    static constexpr auto ClassInfo = Vcl::Publish<TTestForm>("TTestForm",
+        Vcl::Field<&TTestForm::Panel1>("Panel1"), Vcl::Field<&TTestForm::ScrollBox1>("ScrollBox1"),
+        Vcl::Method<&TTestForm::FormCreate>("FormCreate"),
+        Vcl::Method<&TTestForm::PanelMouseDown>("PanelMouseDown"));
 };
 
 QByteArray Wrap(const QByteArray &body)

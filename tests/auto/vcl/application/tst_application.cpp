@@ -56,23 +56,25 @@ Q_DECLARE_METATYPE(Thrown)
 
 // A form with a stored layout: OnCreate and the panel's OnMouseDown run what a test asks.
 class TProbeForm : public TForm {
-    Q_OBJECT
-    Q_PROPERTY(Vcl::TPanel *Panel1 MEMBER Panel1)
-
 public:
     using TForm::TForm;
     Vcl::TPanel *Panel1 = nullptr;
 
-    Q_INVOKABLE void FormCreate(Vcl::TObject *)
+    void FormCreate(Vcl::TObject *)
     {
         if (onCreate)
             onCreate(this);
     }
-    Q_INVOKABLE void Panel1MouseDown(Vcl::TObject *, Vcl::TMouseButton, Vcl::TShiftState, int, int)
+    void Panel1MouseDown(Vcl::TObject *, Vcl::TMouseButton, Vcl::TShiftState, int, int)
     {
         if (onPanelDown)
             onPanelDown();
     }
+
+    static constexpr auto ClassInfo
+        = Vcl::Publish<TProbeForm>("TProbeForm", Vcl::Field<&TProbeForm::Panel1>("Panel1"),
+            Vcl::Method<&TProbeForm::FormCreate>("FormCreate"),
+            Vcl::Method<&TProbeForm::Panel1MouseDown>("Panel1MouseDown"));
 
     static inline std::function<void(TProbeForm *)> onCreate;
     static inline std::function<void()> onPanelDown;
@@ -82,20 +84,20 @@ TProbeForm *ProbeForm = nullptr;
 
 // No layout is stored under this class's name.
 class TFormWithoutLayout : public TForm {
-    Q_OBJECT
-
 public:
     using TForm::TForm;
     InstanceCount count;
+
+    static constexpr auto ClassInfo = Vcl::Publish<TFormWithoutLayout>("TFormWithoutLayout");
 };
 
 // Its layout sets a property that does not exist.
 class TBrokenLayoutForm : public TForm {
-    Q_OBJECT
-
 public:
     using TForm::TForm;
     InstanceCount count;
+
+    static constexpr auto ClassInfo = Vcl::Publish<TBrokenLayoutForm>("TBrokenLayoutForm");
 };
 
 enum class FailingForm { WithoutLayout, BrokenLayout };

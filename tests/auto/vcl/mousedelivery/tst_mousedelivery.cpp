@@ -18,26 +18,26 @@ struct Delivery {
 };
 
 // Stands in for the form's handlers, recording what the layer delivers.
-class Recorder : public QObject {
-    Q_OBJECT
-
+class Recorder {
 public:
     QList<Delivery> log;
 
-    Q_INVOKABLE void Down(
-        Vcl::TObject *Sender, Vcl::TMouseButton Button, Vcl::TShiftState Shift, int X, int Y)
+    void Down(Vcl::TObject *Sender, Vcl::TMouseButton Button, Vcl::TShiftState Shift, int X, int Y)
     {
         Record(QStringLiteral("down"), Sender, Button, Shift, X, Y);
     }
-    Q_INVOKABLE void Move(Vcl::TObject *Sender, Vcl::TShiftState Shift, int X, int Y)
+    void Move(Vcl::TObject *Sender, Vcl::TShiftState Shift, int X, int Y)
     {
         Record(QStringLiteral("move"), Sender, -1, Shift, X, Y);
     }
-    Q_INVOKABLE void Up(
-        Vcl::TObject *Sender, Vcl::TMouseButton Button, Vcl::TShiftState Shift, int X, int Y)
+    void Up(Vcl::TObject *Sender, Vcl::TMouseButton Button, Vcl::TShiftState Shift, int X, int Y)
     {
         Record(QStringLiteral("up"), Sender, Button, Shift, X, Y);
     }
+
+    static constexpr auto ClassInfo
+        = Vcl::Publish<Recorder>("Recorder", Vcl::Method<&Recorder::Down>("Down"),
+            Vcl::Method<&Recorder::Move>("Move"), Vcl::Method<&Recorder::Up>("Up"));
 
 private:
     void Record(const QString &event, TObject *sender, int button, TShiftState shift, int x, int y)
@@ -49,9 +49,9 @@ private:
 
 void BindTo(Recorder *recorder, TControl *control)
 {
-    QCOMPARE(control->OnMouseDown.Bind(recorder, "Down"), BindResult::Bound);
-    QCOMPARE(control->OnMouseMove.Bind(recorder, "Move"), BindResult::Bound);
-    QCOMPARE(control->OnMouseUp.Bind(recorder, "Up"), BindResult::Bound);
+    QCOMPARE(control->OnMouseDown.Bind(Published(*recorder), "Down"), BindResult::Bound);
+    QCOMPARE(control->OnMouseMove.Bind(Published(*recorder), "Move"), BindResult::Bound);
+    QCOMPARE(control->OnMouseUp.Bind(Published(*recorder), "Up"), BindResult::Bound);
 }
 
 } // namespace
