@@ -1,0 +1,46 @@
+# Fails when the program's own files name a toolkit type, or when the toolkit-free part of the
+# layer includes anything but the standard library and itself.
+#   cmake -DSOURCE_DIR=<checkout> -P check_toolkit_free.cmake
+
+cmake_minimum_required(VERSION 3.25)
+
+# The same on every platform: they name the layer's types only.
+set(program_files src/Project1.cpp src/Unit1.h src/Unit1.cpp)
+# Files that include no toolkit header, directly or through another file of the layer.
+set(core_files src/vcl/Published.h)
+
+set(failures "")
+foreach(file IN LISTS program_files)
+    file(READ ${SOURCE_DIR}/${file} text)
+    string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" identifiers "${text}")
+    foreach(identifier IN LISTS identifiers)
+        # Qt's types and macros (QString, Q_OBJECT) and its free functions (qobject_cast, qWarning).
+        if(identifier MATCHES "^(Q[A-Z_]|q[A-Z]|q[a-z]+_cast$)")
+            list(APPEND failures "${file} names the toolkit: ${identifier}")
+        endif()
+    endforeach()
+    string(REGEX MATCHALL "#[ \t]*include[ \t]*<Q[^>]*>" includes "${text}")
+    foreach(include IN LISTS includes)
+        list(APPEND failures "${file} includes a toolkit header: ${include}")
+    endforeach()
+endforeach()
+
+foreach(file IN LISTS core_files)
+    file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(include IN LISTS includes)
+        if(include MATCHES "\"([^\"]+)\"")
+            get_filename_component(directory ${file} DIRECTORY)
+            if(NOT "${directory}/${CMAKE_MATCH_1}" IN_LIST core_files)
+                list(APPEND failures
+                    "${file} includes ${CMAKE_MATCH_1}, which is not in the toolkit-free part")
+            endif()
+        elseif(include MATCHES "<(Q|qt|xcb|X11/|windows)")
+            list(APPEND failures "${file} includes a platform header: ${include}")
+        endif()
+    endforeach()
+endforeach()
+
+if(failures)
+    list(JOIN failures "\n" report)
+    message(FATAL_ERROR "${report}")
+endif()
