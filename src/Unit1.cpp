@@ -32,7 +32,7 @@ void TForm1::Image1MouseMove(TObject *Sender, TShiftState, int X, int Y)
 {
     if (!DragFlag)
         return;
-    auto *control = dynamic_cast<TControl *>(Sender);
+    auto *control = ObjectCast<TControl>(Sender);
     if (!control)
         return;
     const int pointerX = wrappingAdd(control->Left(), X);

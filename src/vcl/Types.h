@@ -11,6 +11,13 @@ Q_NAMESPACE
 
 using TObject = QObject;
 
+// The object as a T, or nullptr when it is not one. Cheaper than dynamic_cast, which compares type
+// names at each step up the hierarchy: a handler casts its Sender on every mouse move.
+template <class T> T *ObjectCast(TObject *object)
+{
+    return qobject_cast<T *>(object);
+}
+
 enum TMouseButton : int { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
 Q_ENUM_NS(TMouseButton)
 
