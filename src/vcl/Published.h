@@ -83,14 +83,7 @@ struct TPublishedClass {
     std::span<const TPublishedField> Fields;
     std::span<const TPublishedMethod> Methods;
 
-    const TPublishedField *FindField(std::string_view name) const
-    {
-        for (const TPublishedField &field : Fields) {
-            if (field.Name == name)
-                return &field;
-        }
-        return nullptr;
-    }
+    const TPublishedField *FindField(std::string_view name) const;
 };
 
 // An instance seen through its class's table: what the binding works on. Made only from a typed

@@ -1,13 +1,21 @@
-# Fails when the program's own files name a toolkit type, or when the toolkit-free part of the
-# layer includes anything but the standard library and itself.
+# Fails when the program's own files name a toolkit type, or when the layer's core includes
+# anything but the standard library and itself.
 #   cmake -DSOURCE_DIR=<checkout> -P check_toolkit_free.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
 # The same on every platform: they name the layer's types only.
 set(program_files src/Project1.cpp src/Unit1.h src/Unit1.cpp)
-# Files that include no toolkit header, directly or through another file of the layer.
-set(core_files src/vcl/Published.h)
+# The layer's core, as src/CMakeLists.txt lists it: it includes the standard library and itself.
+file(READ ${SOURCE_DIR}/src/CMakeLists.txt build_file)
+if(NOT build_file MATCHES "add_library\\(vclcore STATIC([^)]*)\\)")
+    message(FATAL_ERROR "src/CMakeLists.txt defines no vclcore library")
+endif()
+string(REGEX MATCHALL "[^ \t\n]+\\.(h|cpp)" core_files "${CMAKE_MATCH_1}")
+list(TRANSFORM core_files PREPEND src/)
+if(NOT src/vcl/Published.h IN_LIST core_files)
+    message(FATAL_ERROR "the binding by name (vcl/Published.h) is not in the core")
+endif()
 
 set(failures "")
 foreach(file IN LISTS program_files)
@@ -32,7 +40,7 @@ foreach(file IN LISTS core_files)
             get_filename_component(directory ${file} DIRECTORY)
             if(NOT "${directory}/${CMAKE_MATCH_1}" IN_LIST core_files)
                 list(APPEND failures
-                    "${file} includes ${CMAKE_MATCH_1}, which is not in the toolkit-free part")
+                    "${file} includes ${CMAKE_MATCH_1}, which is not in the core")
             endif()
         elseif(include MATCHES "<(Q|qt|xcb|X11/|windows)")
             list(APPEND failures "${file} includes a platform header: ${include}")
