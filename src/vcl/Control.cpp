@@ -14,7 +14,7 @@ TControl::TControl(QObject *owner)
 
 TControl::~TControl()
 {
-    TMouseRouter::ControlDestroyed(this);
+    TMouseRouter::ControlGone(this);
     TControl::SetParent(nullptr);
 }
 
@@ -22,6 +22,7 @@ void TControl::SetParent(TWinControl *parent)
 {
     if (parent == m_parent)
         return;
+    TMouseRouter::ControlGone(this); // the capture is the old window's
     // The parent's side sees the new parent already in place, and does only its own part.
     if (TWinControl *old = std::exchange(m_parent, parent))
         old->RemoveControl(this);

@@ -30,7 +30,7 @@ class TControl : public QObject {
 
 public:
     explicit TControl(QObject *owner = nullptr);
-    // Leaves the parent, and ends the mouse capture if the control holds it.
+    // Leaves the parent, and ends the mouse capture if the control holds it, as leaving does.
     ~TControl() override;
 
     QString Name() const { return objectName(); }

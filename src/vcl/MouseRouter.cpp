@@ -120,7 +120,7 @@ TControl *TMouseRouter::CaptureControl()
     return Instance().m_capture;
 }
 
-void TMouseRouter::ControlDestroyed(const TControl *control)
+void TMouseRouter::ControlGone(const TControl *control)
 {
     TMouseRouter &router = Instance();
     if (control == router.m_capture)

@@ -210,13 +210,19 @@ void tst_ControlLifetime::scrollRangeForgetsADeletedControl()
 }
 
 // The children outlive their parent: they are left without one, the panel with its window, and
-// can be placed in another parent, where they paint and take the mouse, or deleted later.
+// can be placed in another parent, where they paint and take the mouse, or deleted later; the
+// capture a child held ends as it leaves its window.
 void tst_ControlLifetime::parentDeletedBeforeItsChildren()
 {
     FormFixture &f = *m_fixture;
     TForm1 &form = *f.form;
     const QPoint panelAt = f.ToWindow(QPoint(30, 60)); // in the window, on the panel only
+    f.Press(Qt::LeftButton, QPoint(30, 60));
+    QCOMPARE(GetCaptureControl(), form.Panel1);
     delete std::exchange(form.ScrollBox1, nullptr);
+    QVERIFY2(!GetCaptureControl(), "the panel left its window");
+    QTest::mouseRelease(f.Window(), Qt::LeftButton, {}, panelAt);
+    m_recorder->downs.clear();
     QVERIFY(form.Controls().isEmpty());
     QCOMPARE(form.Image1->Parent(), nullptr);
     QCOMPARE(form.Panel1->Parent(), nullptr);
