@@ -3,8 +3,8 @@
 // its children whole, to be placed again or deleted later.
 #include "FormFixture.h"
 
-#include "vcl/Colors.h"
 #include "vcl/MouseRouter.h"
+#include "vcl/qt/QtColors.h"
 
 #include <QScreen>
 
