@@ -52,8 +52,9 @@ public:
     virtual void ChildBoundsChanged(TControl *child);
     // A child's bounds changed from `old`.
     virtual void ChildMoved(TControl *child, const QRect &old);
-    // Lays out the aligned children in the client area: top, bottom, left, right, then client;
-    // `changed`, the child that asked, goes first among those of its alignment at the same place.
+    // Lays out the aligned children in the client area: top, bottom, left, right, then client.
+    // Of those of one alignment at the same place, `changed`, the child that asked, lies nearest
+    // a top or left edge and farthest from a bottom or right one.
     void AlignControls(const TControl *changed = nullptr);
     // Holds the alignment back while the children are put in place, as the layout reader does,
     // so that they are aligned once, by where they were stored; the last EnableAlign aligns.
