@@ -80,7 +80,6 @@ public:
     // Shows the main form as the launcher asked and runs the event loop until Terminate.
     void Run();
     void Terminate();
-    bool Terminated() const { return m_terminated; }
     int ExitCode() const { return m_exitCode; }
 
     // Reports the exception being handled, unless it is EAbort.

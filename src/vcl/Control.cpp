@@ -1,5 +1,6 @@
 #include "Control.h"
 
+#include "MouseRouter.h"
 #include "WinControl.h"
 
 #include <QWidget>
@@ -11,13 +12,20 @@ TControl::TControl(QObject *owner)
 {
 }
 
+TControl::~TControl()
+{
+    TMouseRouter::ControlGone(this);
+    TControl::SetParent(nullptr);
+}
+
 void TControl::SetParent(TWinControl *parent)
 {
     if (parent == m_parent)
         return;
-    if (m_parent)
-        m_parent->RemoveControl(this);
-    m_parent = parent;
+    TMouseRouter::ControlGone(this); // the capture is the old window's
+    // The parent's side sees the new parent already in place, and does only its own part.
+    if (TWinControl *old = std::exchange(m_parent, parent))
+        old->RemoveControl(this);
     if (m_parent)
         m_parent->InsertControl(this);
 }
@@ -34,8 +42,11 @@ void TControl::SetBounds(int left, int top, int width, int height)
     m_width = width;
     m_height = height;
     BoundsChanged(old);
-    if (m_parent)
+    if (m_parent) {
         m_parent->ChildMoved(this, old);
+        if (m_align != alNone)
+            m_parent->AlignControls(this); // an aligned control keeps to its place
+    }
 }
 
 void TControl::InvalidateOnParent(const QRect &old)
@@ -78,8 +89,11 @@ void TControl::SetVisible(bool visible)
         return;
     m_visible = visible;
     VisibleChanged();
-    if (m_parent)
+    if (m_parent) {
         m_parent->ChildBoundsChanged(this);
+        if (m_align != alNone)
+            m_parent->AlignControls(this); // hidden, it takes no room
+    }
 }
 
 void TControl::SetAlign(TAlign align)
@@ -88,7 +102,7 @@ void TControl::SetAlign(TAlign align)
         return;
     m_align = align;
     if (m_parent)
-        m_parent->AlignControls();
+        m_parent->AlignControls(this);
 }
 
 void TControl::ShiftBy(int dx, int dy)

@@ -31,6 +31,8 @@ class TControl : public QObject {
 
 public:
     explicit TControl(QObject *owner = nullptr);
+    // Leaves the parent, and ends the mouse capture if the control holds it, as leaving does.
+    ~TControl() override;
 
     QString Name() const { return objectName(); }
     void SetName(const QString &name) { setObjectName(name); }
@@ -71,6 +73,12 @@ public:
     virtual bool IsOpaque() const { return false; }
     virtual QPoint ScreenToClient(QPointF globalPos) const;
 
+    // For the parent's scrolling, which moves the pixels itself: the position follows by dx, dy
+    // without telling anyone.
+    void ShiftBy(int dx, int dy);
+    // For the parent: it has just painted every place of the control that waited for it.
+    void ParentPainted() { m_unpaintedFrom.reset(); }
+
     virtual BindResult BindEvent(
         std::string_view event, const TPublishedObject &receiver, std::string_view handler);
 
@@ -84,9 +92,6 @@ protected:
     // Marks the old and the new place on the parent for repainting, for controls it paints.
     void InvalidateOnParent(const QRect &old);
     virtual void VisibleChanged() = 0;
-    // Changes the position without telling anyone: scrolling moves the pixels itself.
-    void ShiftBy(int dx, int dy);
-    friend class TWinControl;
 
 private:
     TWinControl *m_parent = nullptr;

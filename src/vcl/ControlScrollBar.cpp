@@ -5,9 +5,8 @@
 
 namespace Vcl {
 
-TControlScrollBar::TControlScrollBar(Qt::Orientation orientation, QObject *parent)
+TControlScrollBar::TControlScrollBar(QObject *parent)
     : QObject(parent)
-    , m_orientation(orientation)
 {
 }
 

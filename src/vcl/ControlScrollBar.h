@@ -15,7 +15,7 @@ class TControlScrollBar : public QObject {
     Q_PROPERTY(int Increment READ Increment WRITE SetIncrement)
 
 public:
-    TControlScrollBar(Qt::Orientation orientation, QObject *parent);
+    explicit TControlScrollBar(QObject *parent);
 
     bool Visible() const { return m_visible; }
     void SetVisible(bool visible);
@@ -24,7 +24,6 @@ public:
     int Increment() const { return m_increment; }
     void SetIncrement(int increment);
 
-    Qt::Orientation Orientation() const { return m_orientation; }
     // The largest far edge of the content, and the scroll position.
     int Range() const { return m_range; }
     int Position() const { return m_position; }
@@ -44,7 +43,6 @@ signals:
     void SettingsChanged();
 
 private:
-    Qt::Orientation m_orientation;
     QScrollBar *m_bar = nullptr;
     bool m_visible = true;
     bool m_tracking = false;

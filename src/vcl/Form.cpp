@@ -21,8 +21,8 @@ int WithinWindowRange(int position)
 TForm::TForm(QObject *owner)
     : TWinControl(owner)
     , m_font(new TFont(this))
-    , m_horz(new TControlScrollBar(Qt::Horizontal, this))
-    , m_vert(new TControlScrollBar(Qt::Vertical, this))
+    , m_horz(new TControlScrollBar(this))
+    , m_vert(new TControlScrollBar(this))
     , m_placement(new FormPlacement(Handle()))
 {
     connect(m_font, &TFont::Changed, this, &TForm::ApplyFont);

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace Vcl {
 
@@ -58,12 +59,26 @@ public:
             Fail(QStringLiteral("the layout is for class '%1', not '%2'")
                      .arg(className, m_className));
         m_form->SetName(Attribute(u"name"));
+        HoldAlignment(m_form);
         ReadBody(m_form, 0);
         if (m_xml.hasError())
             Fail(m_xml.errorString());
     }
 
+    // Aligns every container once its whole tree is read, parents before their children.
+    ~Reader()
+    {
+        for (TWinControl *container : m_heldAlignment)
+            container->EnableAlign();
+    }
+
 private:
+    void HoldAlignment(TWinControl *container)
+    {
+        container->DisableAlign();
+        m_heldAlignment.push_back(container);
+    }
+
     [[noreturn]] void Fail(const QString &message) const
     {
         throw ELayoutError(
@@ -107,6 +122,8 @@ private:
             Fail(QStringLiteral("'%1' cannot hold controls").arg(parent->Name()));
         TControl *control = factory->second(m_form);
         control->SetName(name);
+        if (auto *held = qobject_cast<TWinControl *>(control))
+            HoldAlignment(held);
         control->SetParent(container);
         StoreInField(control);
         ReadBody(control, depth);
@@ -161,6 +178,10 @@ private:
             && property.read(target) != value)
             Fail(QStringLiteral("property '%1' of %2: the data is not valid")
                      .arg(path, control->Name()));
+        // A setting the layer cannot honour keeps its value, rather than pretending.
+        if (property.metaType() == QMetaType::fromType<bool>() && property.read(target) != value)
+            Fail(QStringLiteral("property '%1' of %2 cannot be %3 here")
+                     .arg(path, control->Name(), text));
     }
 
     QObject *SubObject(QObject *object, const QString &name, const QString &path)
@@ -262,6 +283,7 @@ private:
     const TPublishedObject &m_published;
     const QString m_className;
     QXmlStreamReader m_xml;
+    std::vector<TWinControl *> m_heldAlignment;
 };
 
 } // namespace

@@ -120,6 +120,13 @@ TControl *TMouseRouter::CaptureControl()
     return Instance().m_capture;
 }
 
+void TMouseRouter::ControlGone(const TControl *control)
+{
+    TMouseRouter &router = Instance();
+    if (control == router.m_capture)
+        router.EndCapture(Qt::LeftButton); // as far as the router knows, the left is still down
+}
+
 void TMouseRouter::HandleMouseEvent(QWidget *receiver, QMouseEvent *event)
 {
     event->accept();
@@ -134,14 +141,6 @@ void TMouseRouter::WatchForeignWidget(QWidget *widget)
 // Sets and ends the capture, and delivers the input to the control it concerns.
 void TMouseRouter::Route(QWidget *receiver, const MouseInput &input)
 {
-    const auto endCapture = [this, &input] {
-        WatchWindow(nullptr);
-        m_capture = nullptr;
-        // X's grab of the buttons still down ends with ours: keep it until they are up, so that
-        // the rest of the chord comes to this window and not to whatever lies under the pointer.
-        if (input.buttons == Qt::NoButton)
-            ReleaseGrab();
-    };
     if (!m_capture && input.buttons == Qt::NoButton)
         ReleaseGrab(); // the chord that outlived its capture is over
     const bool press = IsPress(input.type);
@@ -164,7 +163,7 @@ void TMouseRouter::Route(QWidget *receiver, const MouseInput &input)
         target = hit.control;
     }
     if (leftRelease)
-        endCapture(); // before OnMouseUp
+        EndCapture(input.buttons); // before OnMouseUp
     if (!target)
         return;
     if (leftPress) {
@@ -188,9 +187,19 @@ void TMouseRouter::Route(QWidget *receiver, const MouseInput &input)
         else
             target->OnMouseUp.Invoke(target, button, shift, pos.x(), pos.y());
     } catch (...) {
-        endCapture();
+        EndCapture(input.buttons);
         HandleException(target);
     }
+}
+
+void TMouseRouter::EndCapture(Qt::MouseButtons stillDown)
+{
+    WatchWindow(nullptr);
+    m_capture = nullptr;
+    // X's grab of the buttons still down ends with ours: keep it until they are up, so that the
+    // rest of the chord comes to this window and not to whatever lies under the pointer.
+    if (stillDown == Qt::NoButton)
+        ReleaseGrab();
 }
 
 void TMouseRouter::ReleaseGrab()

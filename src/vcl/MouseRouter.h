@@ -25,6 +25,9 @@ class TMouseRouter : public QObject {
 public:
     // The control that holds the capture, if any.
     static TControl *CaptureControl();
+    // A control going away or leaving its parent: the capture it holds ends, without an
+    // OnMouseUp.
+    static void ControlGone(const TControl *control);
     // A mouse event that reached a client widget of the layer's.
     static void HandleMouseEvent(QWidget *receiver, QMouseEvent *event);
     // A widget of Qt's own inside a control (a scroll bar): its presses go to the control under the
@@ -45,6 +48,7 @@ private:
     void SendOwnEvent(QWidget *widget, QEvent *event);
     bool IsWindowLost(QObject *watched, QEvent *event) const;
     void Route(QWidget *receiver, const Input &input);
+    void EndCapture(Qt::MouseButtons stillDown);
     void WatchWindow(QWidget *window);
     void ReleaseGrab();
 

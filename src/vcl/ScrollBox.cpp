@@ -28,8 +28,8 @@ void SetGeometryIfChanged(QWidget *widget, const QRect &geometry)
 TScrollBox::TScrollBox(QObject *owner)
     : TWinControl(owner, new ControlWidget(this, ControlWidget::Window))
     , m_viewport(new ControlWidget(this, ControlWidget::Client, Handle()))
-    , m_horz(new TControlScrollBar(Qt::Horizontal, this))
-    , m_vert(new TControlScrollBar(Qt::Vertical, this))
+    , m_horz(new TControlScrollBar(this))
+    , m_vert(new TControlScrollBar(this))
 {
     auto *frame = static_cast<ControlWidget *>(Handle());
     frame->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <span>
 
 namespace Vcl {
@@ -52,26 +53,6 @@ bool IsMouseEvent(QEvent::Type type)
 
 } // namespace
 
-ControlWidget::ControlWidget(TWinControl *control, int roles, QWidget *parent)
-    : QFrame(parent)
-    , m_control(control)
-    , m_roles(roles)
-{
-    setFocusPolicy(Qt::NoFocus);
-    if (HasRole(Client)) {
-        setMouseTracking(true);
-        // The control paints its whole client area itself.
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-}
-
-bool ControlWidget::event(QEvent *event)
-{
-    if (m_control && m_control->HandleWindowEvent(this, event))
-        return true;
-    return QFrame::event(event);
-}
-
 TWinControl::TWinControl(QObject *owner)
     : TWinControl(owner, nullptr)
 {
@@ -86,10 +67,10 @@ TWinControl::TWinControl(QObject *owner, ControlWidget *window)
 
 TWinControl::~TWinControl()
 {
-    for (TControl *control : std::as_const(m_controls))
-        control->m_parent = nullptr;
-    if (TWinControl *parent = Parent())
-        parent->RemoveControl(this);
+    // The children outlive their parent, left without one, windowed ones with their window.
+    for (TControl *control : std::exchange(m_controls, {}))
+        control->SetParent(nullptr);
+    TControl::SetParent(nullptr); // while the window is still whole
     if (m_window) {
         m_window->Detach();
         delete m_window.data();
@@ -150,13 +131,6 @@ TControl *TWinControl::ControlAtPos(QPoint pos) const
     return nullptr;
 }
 
-void TWinControl::SetDoubleBuffered(bool doubleBuffered)
-{
-    // Qt composes every widget's painting in the window's backing store, so painting is always
-    // buffered off-screen; the flag is kept for what the layout and the form ask of it.
-    m_doubleBuffered = doubleBuffered;
-}
-
 void TWinControl::InvalidateClientRect(const QRect &rect)
 {
     if (QWidget *client = ClientWidget())
@@ -196,7 +170,7 @@ void TWinControl::PaintClient(QPainter &painter, const QRegion &region)
         FillAround(painter, rect, background, controls, 0);
     const QRect bounds = region.boundingRect();
     for (TControl *control : controls)
-        control->m_unpaintedFrom.reset(); // the region Qt asks for holds every pending change
+        control->ParentPainted(); // the region Qt asks for holds every pending change
     for (bool windowed : {false, true}) {
         for (TControl *control : controls) {
             if (control->HasWindow() == windowed && control->IsPaintedOnParent()
@@ -218,12 +192,95 @@ void TWinControl::ChildMoved(TControl *child, const QRect &)
     ChildBoundsChanged(child);
 }
 
-void TWinControl::AlignControls()
+void TWinControl::AlignControls(const TControl *changed)
 {
-    for (TControl *control : std::as_const(m_controls)) {
-        if (control->Align() == alClient)
-            control->SetBounds(0, 0, ClientWidth(), ClientHeight());
+    if (m_aligning || m_alignDisabled > 0)
+        return;
+    m_aligning = true;
+    // What is left of the client area, in 64 bits: the sizes come from outside and may add up
+    // past the int range.
+    qint64 left = 0;
+    qint64 top = 0;
+    qint64 right = ClientWidth();
+    qint64 bottom = ClientHeight();
+    const auto clamp
+        = [](qint64 value) { return int(std::clamp<qint64>(value, INT32_MIN, INT32_MAX)); };
+    for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
+        for (TControl *control : AlignOrder(align, changed)) {
+            const int width = clamp(qMax<qint64>(0, right - left));
+            const int height = clamp(qMax<qint64>(0, bottom - top));
+            switch (align) {
+            case alTop:
+                control->SetBounds(clamp(left), clamp(top), width, control->Height());
+                top += control->Height();
+                break;
+            case alBottom:
+                control->SetBounds(
+                    clamp(left), clamp(bottom - control->Height()), width, control->Height());
+                bottom -= control->Height();
+                break;
+            case alLeft:
+                control->SetBounds(clamp(left), clamp(top), control->Width(), height);
+                left += control->Width();
+                break;
+            case alRight:
+                control->SetBounds(
+                    clamp(right - control->Width()), clamp(top), control->Width(), height);
+                right -= control->Width();
+                break;
+            default:
+                control->SetBounds(clamp(left), clamp(top), width, height);
+                break;
+            }
+        }
     }
+    m_aligning = false;
+}
+
+void TWinControl::EnableAlign()
+{
+    if (m_alignDisabled > 0 && --m_alignDisabled == 0)
+        AlignControls();
+}
+
+// The visible children of one alignment in the order they take their place: from the edge they
+// align to inwards, by where they are now. Of those at the same place, `changed` goes first to the
+// top or left edge, last to the bottom or right one, and the rest keep their order there, or the
+// reverse of it, as the class library inserts them; drawn children count before windowed ones.
+TWinControl::AlignList TWinControl::AlignOrder(TAlign align, const TControl *changed) const
+{
+    AlignList list;
+    const auto takesPart = [align](const TControl *control) {
+        return control->Align() == align && control->Visible();
+    };
+    if (changed && takesPart(changed))
+        list.append(const_cast<TControl *>(changed));
+    for (bool windowed : {false, true}) {
+        for (TControl *control : m_controls) {
+            if (control != changed && control->HasWindow() == windowed && takesPart(control))
+                list.append(control);
+        }
+    }
+    // The far edge, in 64 bits, for the bottom and right.
+    const auto key = [align](const TControl *control) -> qint64 {
+        switch (align) {
+        case alTop:
+            return control->Top();
+        case alBottom:
+            return -(qint64(control->Top()) + control->Height());
+        case alLeft:
+            return control->Left();
+        case alRight:
+            return -(qint64(control->Left()) + control->Width());
+        default:
+            return 0;
+        }
+    };
+    if (align == alBottom || align == alRight)
+        std::reverse(list.begin(), list.end());
+    std::stable_sort(list.begin(), list.end(),
+        [&key](const TControl *a, const TControl *b) { return key(a) < key(b); });
+    return list;
 }
 
 void TWinControl::ShiftControls(int dx, int dy)
@@ -252,15 +309,30 @@ void TWinControl::VisibleChanged()
 
 void TWinControl::InsertControl(TControl *control)
 {
+    if (control->Parent() != this) {
+        control->SetParent(this); // which comes back here
+        return;
+    }
+    if (m_controls.contains(control))
+        return;
     m_controls.append(control);
     ChildBoundsChanged(control);
     if (control->Align() != alNone)
-        AlignControls();
+        AlignControls(control);
 }
 
 void TWinControl::RemoveControl(TControl *control)
 {
-    m_controls.removeOne(control);
+    if (control->Parent() == this) {
+        control->SetParent(nullptr); // which comes back here
+        return;
+    }
+    if (!m_controls.removeOne(control))
+        return;
+    // The control may be in the middle of its destruction: only what TControl holds is read.
+    if (control->Align() != alNone)
+        AlignControls();
+    ChildBoundsChanged(nullptr);
 }
 
 QPoint TWinControl::ScreenToClient(QPointF globalPos) const

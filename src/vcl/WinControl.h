@@ -1,37 +1,16 @@
 #pragma once
 
 #include "Control.h"
+#include "qt/ControlWidget.h"
 
-#include <QFrame>
 #include <QList>
 #include <QPointer>
+#include <QVarLengthArray>
 
 class QPainter;
 class QRegion;
 
 namespace Vcl {
-
-class TWinControl;
-
-// The Qt widget behind a windowed control: its whole window, its client area, or both.
-// It hands every event to its control first.
-class ControlWidget : public QFrame {
-public:
-    enum Role { Window = 0x1, Client = 0x2 };
-    ControlWidget(TWinControl *control, int roles, QWidget *parent = nullptr);
-
-    TWinControl *Control() const { return m_control; }
-    bool HasRole(Role role) const { return (m_roles & role) != 0; }
-    // The control is going away: no more events reach it.
-    void Detach() { m_control = nullptr; }
-
-protected:
-    bool event(QEvent *event) override;
-
-private:
-    TWinControl *m_control;
-    int m_roles;
-};
 
 // A control with a window of its own. It lies above every control drawn on its parent's surface;
 // a container's client widget hands its mouse events to the mouse router.
@@ -63,13 +42,34 @@ public:
     // The topmost visible child under a point of the client area: windowed children lie above drawn
     // ones.
     TControl *ControlAtPos(QPoint clientPos) const;
+    // Makes `control` a child, or takes it out: the same as control->SetParent(this) or
+    // control->SetParent(nullptr), whichever side is asked.
+    void InsertControl(TControl *control);
+    void RemoveControl(TControl *control);
+
+    // What a child tells its parent. A child appeared or went (then `child` is null), or changed
+    // its visibility or its bounds.
+    virtual void ChildBoundsChanged(TControl *child);
+    // A child's bounds changed from `old`.
+    virtual void ChildMoved(TControl *child, const QRect &old);
+    // Lays out the aligned children in the client area: top, bottom, left, right, then client.
+    // Of those of one alignment at the same place, `changed`, the child that asked, lies nearest
+    // a top or left edge and farthest from a bottom or right one.
+    void AlignControls(const TControl *changed = nullptr);
+    // Holds the alignment back while the children are put in place, as the layout reader does,
+    // so that they are aligned once, by where they were stored; the last EnableAlign aligns.
+    void DisableAlign() { ++m_alignDisabled; }
+    void EnableAlign();
 
     int TabOrder() const { return m_tabOrder; }
     void SetTabOrder(int order) { m_tabOrder = order; }
     bool TabStop() const { return m_tabStop; }
     void SetTabStop(bool tabStop) { m_tabStop = tabStop; }
-    bool DoubleBuffered() const { return m_doubleBuffered; }
-    void SetDoubleBuffered(bool doubleBuffered);
+    // Qt composes every widget's painting in the window's backing store, so painting always goes
+    // through an off-screen buffer: the property reads True whatever is asked of it, and the
+    // layout reader refuses a layout that asks for False.
+    bool DoubleBuffered() const { return true; }
+    void SetDoubleBuffered(bool) { }
     bool ParentDoubleBuffered() const { return m_parentDoubleBuffered; }
     void SetParentDoubleBuffered(bool parentDoubleBuffered)
     {
@@ -79,21 +79,19 @@ public:
     // Marks part of the client area for repainting.
     void InvalidateClientRect(const QRect &rect);
 
+    // The widget behind the control hands it each of its events first; returns true when the
+    // event is fully handled.
+    virtual bool HandleWindowEvent(ControlWidget *widget, QEvent *event);
+
 protected:
     TWinControl(QObject *owner, ControlWidget *window);
 
     // Containers receive the mouse for their children; other windowed controls leave it to their
     // parent.
     virtual bool IsContainer() const { return false; }
-    // Returns true when the event is fully handled.
-    virtual bool HandleWindowEvent(ControlWidget *widget, QEvent *event);
     // Background and the drawn children of the client area within `region`.
     virtual void PaintClient(QPainter &painter, const QRegion &region);
     virtual void WindowResized();
-    virtual void ChildBoundsChanged(TControl *child);
-    // A child's bounds changed from `old`.
-    virtual void ChildMoved(TControl *child, const QRect &old);
-    void AlignControls();
     // Moves every child by dx, dy without telling anyone: scrolling moves their pixels itself.
     void ShiftControls(int dx, int dy);
 
@@ -101,17 +99,16 @@ protected:
     void VisibleChanged() override;
 
 private:
-    friend class TControl;
-    friend class ControlWidget;
-    void InsertControl(TControl *control);
-    void RemoveControl(TControl *control);
+    using AlignList = QVarLengthArray<TControl *, 8>;
+    AlignList AlignOrder(TAlign align, const TControl *changed) const;
 
     QPointer<ControlWidget> m_window;
     QList<TControl *> m_controls;
     int m_tabOrder = -1;
     bool m_tabStop = false;
-    bool m_doubleBuffered = false;
     bool m_parentDoubleBuffered = true;
+    int m_alignDisabled = 0;
+    bool m_aligning = false; // the aligned children's SetBounds come back to AlignControls
 };
 
 } // namespace Vcl

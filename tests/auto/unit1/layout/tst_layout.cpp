@@ -229,6 +229,9 @@ void tst_Layout::brokenLayoutsFailClearly_data()
         << Wrap("<property name=\"Color\">clChartreuse</property>") << "needs a colour";
     QTest::newRow("read-only property")
         << Wrap(box + "<property name=\"HorzScrollBar\">x</property></object>") << "cannot be set";
+    QTest::newRow("painting without an off-screen buffer")
+        << Wrap(box + "<property name=\"DoubleBuffered\">False</property></object>")
+        << "property 'DoubleBuffered' of ScrollBox1 cannot be False";
     QTest::newRow("missing picture file") << Wrap(box
         + "<object class=\"TImage\" name=\"Image1\"><property name=\"Picture.Data\" "
           "graphic=\"TBitmap\" src=\"picture/Missing.bmp\"/></object></object>")
