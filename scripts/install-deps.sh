@@ -18,7 +18,7 @@ done
 packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-wayland
-    fonts-ipafont-gothic fontconfig
+    fonts-ipafont-gothic fontconfig libfontconfig-dev
     libxcb1-dev libx11-dev
     dpkg-dev file
 )

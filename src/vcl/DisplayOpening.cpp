@@ -1,5 +1,7 @@
 #include "DisplayOpening.h"
 
+#include "Font.h"
+
 #include <QApplication>
 #include <QMutex>
 
@@ -78,9 +80,18 @@ void PrepareUnscaledDisplay()
 
 } // namespace
 
-std::unique_ptr<QApplication> OpenDisplay(int &argc, char **argv)
+void PrepareDisplay()
 {
     PrepareUnscaledDisplay();
+    // Nothing takes keyboard focus, so no input method is ever used: none is loaded.
+    qunsetenv("QT_IM_MODULES");
+    qputenv("QT_IM_MODULE", "none");
+    LoadFontConfiguration();
+}
+
+std::unique_ptr<QApplication> OpenDisplay(int &argc, char **argv)
+{
+    PrepareDisplay();
     DisplayOpening &opening = Opening();
     {
         QMutexLocker lock(&opening.mutex);

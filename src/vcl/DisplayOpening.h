@@ -12,4 +12,8 @@ namespace Vcl {
 // messages go out as usual.
 std::unique_ptr<QApplication> OpenDisplay(int &argc, char **argv);
 
+// What OpenDisplay settles before Qt starts: no scaling, no input method, the font
+// configuration. Apart for benchmarks that start Qt themselves.
+void PrepareDisplay();
+
 } // namespace Vcl
