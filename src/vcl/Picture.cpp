@@ -1,13 +1,28 @@
 #include "Picture.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QtEndian>
 
 namespace Vcl {
 
 namespace {
+
 constexpr QByteArrayView bitmapTag = "TBitmap";
+
+// Qt's own BMP decoder alone: with the format named but detection on, Qt loads and asks every
+// image plugin first.
+QImage DecodeBitmap(const QByteArray &bitmap)
+{
+    QBuffer buffer;
+    buffer.setData(bitmap);
+    QImageReader reader(&buffer, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
+
+} // namespace
 
 TPicture::TPicture(QObject *parent)
     : QObject(parent)
@@ -42,7 +57,7 @@ QByteArray TPicture::BitmapFromData(const QByteArray &data)
 
 void TPicture::SetData(const QByteArray &data)
 {
-    const QImage image = QImage::fromData(BitmapFromData(data), "BMP");
+    const QImage image = DecodeBitmap(BitmapFromData(data));
     if (image.isNull()) {
         m_data.clear();
         m_graphic = QPixmap();
