@@ -3,6 +3,8 @@
 #include "FormFixture.h"
 #include "PacedDrag.h"
 
+#include "vcl/DisplayOpening.h"
+
 #include <QScrollBar>
 #include <QStyle>
 
@@ -152,5 +154,15 @@ void bench_DragMove::residentMemoryOverManyMoves()
     QVERIFY(drag.form().DragFlag);
 }
 
-QTEST_MAIN(bench_DragMove)
+// Qt starts with the program's own settings, as OpenDisplay makes them.
+int main(int argc, char *argv[])
+{
+    Vcl::PrepareDisplay();
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true); // as QTEST_MAIN
+    QTEST_DISABLE_KEYPAD_NAVIGATION
+    bench_DragMove test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "bench_dragmove.moc"
