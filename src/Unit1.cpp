@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include "vcl/CursorFile.h"
 #include "vcl/Screen.h"
 
 using namespace Vcl;

@@ -1,19 +1,17 @@
-#include "vcl/CursorFile.h"
+#include "CursorFile.h"
 
-#include "vcl/IconDirectory.h"
-
-#include <QFile>
-#include <QPixmap>
-#include <QSize>
-#include <QtEndian>
+#include "IconDirectory.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
+#include <string_view>
 #include <tuple>
 
-#ifdef Q_OS_UNIX
-#include <QScopeGuard>
-
+#ifdef _WIN32
+#include <filesystem>
+#include <fstream>
+#include <string>
+#else
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,73 +21,61 @@
 namespace Vcl {
 namespace {
 
-// Qt offers no query for the platform's cursor size; 32 is what Windows uses for programs that
-// are not scaled for the screen's resolution, like this one.
-constexpr int ScreenCursorSize = 32;
+using Bytes = std::span<const char>;
 
-constexpr qsizetype InfoHeaderSize = 40;
-constexpr qsizetype PngChunkOverhead = 12; // length, type and CRC
-constexpr qsizetype PngHeaderDataSize = 13;
-constexpr quint32 UncompressedRgb = 0;
-constexpr QByteArrayView PngSignature("\x89PNG\r\n\x1a\n", 8);
+constexpr std::size_t InfoHeaderSize = 40;
+constexpr std::size_t PngChunkOverhead = 12; // length, type and CRC
+constexpr std::size_t PngHeaderDataSize = 13;
+constexpr std::uint32_t UncompressedRgb = 0;
+constexpr std::string_view PngSignature("\x89PNG\r\n\x1a\n", 8);
 
-quint16 U16At(QByteArrayView bytes, qsizetype at)
+std::uint32_t ByteAt(Bytes bytes, std::size_t at)
 {
-    return qFromLittleEndian<quint16>(bytes.data() + at);
+    return static_cast<unsigned char>(bytes[at]);
 }
-quint32 U32At(QByteArrayView bytes, qsizetype at)
+int U16At(Bytes bytes, std::size_t at)
 {
-    return qFromLittleEndian<quint32>(bytes.data() + at);
+    return int(ByteAt(bytes, at) | ByteAt(bytes, at + 1) << 8);
 }
-qint32 I32At(QByteArrayView bytes, qsizetype at)
+std::uint32_t U32At(Bytes bytes, std::size_t at)
 {
-    return qFromLittleEndian<qint32>(bytes.data() + at);
+    return std::uint32_t(U16At(bytes, at)) | std::uint32_t(U16At(bytes, at + 2)) << 16;
 }
-quint32 U32BigEndianAt(QByteArrayView bytes, qsizetype at)
+std::int32_t I32At(Bytes bytes, std::size_t at)
 {
-    return qFromBigEndian<quint32>(bytes.data() + at);
+    return std::int32_t(U32At(bytes, at));
 }
-
-template <typename T> void AppendLittleEndian(QByteArray &out, T value)
+std::uint32_t U32BigEndianAt(Bytes bytes, std::size_t at)
 {
-    const T stored = qToLittleEndian(value);
-    out.append(reinterpret_cast<const char *>(&stored), sizeof stored);
+    return ByteAt(bytes, at) << 24 | ByteAt(bytes, at + 1) << 16 | ByteAt(bytes, at + 2) << 8
+        | ByteAt(bytes, at + 3);
 }
 
-// --- The directory -------------------------------------------------------------------------------
-
-std::span<const char> Span(QByteArrayView bytes)
+std::string_view View(Bytes bytes)
 {
-    return {bytes.data(), std::size_t(bytes.size())};
+    return {bytes.data(), bytes.size()};
 }
 
-QSize EntrySize(const TIconDirectoryEntry &entry)
+bool StartsWith(Bytes bytes, std::string_view prefix)
 {
-    return {entry.Width, entry.Height};
-}
-
-std::optional<QByteArrayView> ImageBytes(QByteArrayView file, const TIconDirectoryEntry &entry)
-{
-    const std::optional<std::span<const char>> image = EntryImage(Span(file), entry);
-    if (!image)
-        return std::nullopt;
-    return QByteArrayView(image->data(), qsizetype(image->size()));
+    return View(bytes).starts_with(prefix);
 }
 
 // --- DIB images ----------------------------------------------------------------------------------
 
 // The parts of a validated DIB, each within its bytes.
 struct DibLayout {
-    QSize size;
+    int width = 0;
+    int height = 0;
     int bitCount = 0;
-    QByteArrayView palette; // as stored: possibly shorter than the full palette
-    QByteArrayView colourBitmap;
-    QByteArrayView andMask;
+    Bytes palette; // as stored: possibly shorter than the full palette
+    Bytes colourBitmap;
+    Bytes andMask;
 };
 
-qsizetype RowBytes(int width, int bitCount)
+std::size_t RowBytes(int width, int bitCount)
 {
-    return (qsizetype(width) * bitCount + 31) / 32 * 4;
+    return (std::size_t(width) * std::size_t(bitCount) + 31) / 32 * 4;
 }
 
 bool IsSupportedBitCount(int bitCount)
@@ -97,34 +83,34 @@ bool IsSupportedBitCount(int bitCount)
     return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
 }
 
-qsizetype FullPaletteEntries(int bitCount)
+std::size_t FullPaletteEntries(int bitCount)
 {
-    return bitCount <= 8 ? qsizetype(1) << bitCount : 0;
+    return bitCount <= 8 ? std::size_t(1) << bitCount : 0;
 }
 
-// Only the plain BITMAPINFOHEADER layout is accepted; in particular a bit count of 0 would make
-// Qt take the entry's bit count, which in a cursor is the hot spot's y.
-std::optional<DibLayout> ReadDibLayout(QByteArrayView dib, QSize size)
+// Only the plain BITMAPINFOHEADER layout is accepted; in particular a bit count of 0, which some
+// readers replace with the entry's bit count, in a cursor the hot spot's y.
+std::optional<DibLayout> ReadDibLayout(Bytes dib, int width, int height)
 {
     if (dib.size() < InfoHeaderSize || U32At(dib, 0) != InfoHeaderSize)
         return std::nullopt;
     const int bitCount = U16At(dib, 14);
-    const bool plainBitmap = I32At(dib, 4) == size.width() && I32At(dib, 8) == 2 * size.height()
+    const bool plainBitmap = I32At(dib, 4) == width && I32At(dib, 8) == 2 * height
         && U16At(dib, 12) == 1 && U32At(dib, 16) == UncompressedRgb;
     if (!plainBitmap || !IsSupportedBitCount(bitCount))
         return std::nullopt;
     // Above 8 bits a colour table is only an optional hint; we do not accept one.
-    const quint32 coloursUsed = U32At(dib, 32);
-    if (coloursUsed > quint32(FullPaletteEntries(bitCount)))
+    const std::uint32_t coloursUsed = U32At(dib, 32);
+    if (coloursUsed > FullPaletteEntries(bitCount))
         return std::nullopt;
-    const qsizetype paletteBytes = 4 * (coloursUsed ? coloursUsed : FullPaletteEntries(bitCount));
-    const qsizetype colourBytes = RowBytes(size.width(), bitCount) * size.height();
-    const qsizetype maskBytes = RowBytes(size.width(), 1) * size.height();
+    const std::size_t paletteBytes = 4 * (coloursUsed ? coloursUsed : FullPaletteEntries(bitCount));
+    const std::size_t colourBytes = RowBytes(width, bitCount) * std::size_t(height);
+    const std::size_t maskBytes = RowBytes(width, 1) * std::size_t(height);
     if (InfoHeaderSize + paletteBytes + colourBytes + maskBytes > dib.size())
         return std::nullopt;
-    const QByteArrayView bitmaps = dib.sliced(InfoHeaderSize + paletteBytes);
-    return DibLayout {size, bitCount, dib.sliced(InfoHeaderSize, paletteBytes),
-        bitmaps.first(colourBytes), bitmaps.sliced(colourBytes, maskBytes)};
+    const Bytes bitmaps = dib.subspan(InfoHeaderSize + paletteBytes);
+    return DibLayout {width, height, bitCount, dib.subspan(InfoHeaderSize, paletteBytes),
+        bitmaps.first(colourBytes), bitmaps.subspan(colourBytes, maskBytes)};
 }
 
 // 32-bit cursors from before alpha channels have alpha 0 throughout; Windows then lets the AND
@@ -133,118 +119,94 @@ bool HasAlphaChannel(const DibLayout &layout)
 {
     if (layout.bitCount != 32)
         return false;
-    for (qsizetype i = 3; i < layout.colourBitmap.size(); i += 4) {
+    for (std::size_t i = 3; i < layout.colourBitmap.size(); i += 4) {
         if (layout.colourBitmap[i] != 0)
             return true;
     }
     return false;
 }
 
-QByteArray WithOpaqueAlpha(QByteArrayView bgra)
+std::uint32_t Rgb(Bytes bgr, std::size_t at)
 {
-    QByteArray opaque = bgra.toByteArray();
-    for (qsizetype i = 3; i < opaque.size(); i += 4)
-        opaque[i] = char(0xff);
-    return opaque;
+    return ByteAt(bgr, at + 2) << 16 | ByteAt(bgr, at + 1) << 8 | ByteAt(bgr, at);
 }
 
-void AppendInfoHeader(QByteArray &icon, const DibLayout &layout)
+// A palette index past the stored colours is black, as a palette padded with zeros gives it.
+std::uint32_t PaletteColour(const DibLayout &layout, std::uint32_t index)
 {
-    AppendLittleEndian<quint32>(icon, InfoHeaderSize);
-    AppendLittleEndian<qint32>(icon, layout.size.width());
-    AppendLittleEndian<qint32>(icon, 2 * layout.size.height());
-    AppendLittleEndian<quint16>(icon, 1); // planes
-    AppendLittleEndian<quint16>(icon, layout.bitCount);
-    AppendLittleEndian<quint32>(icon, UncompressedRgb);
-    // Image size, resolution, colours used (0: a full palette follows) and colours important.
-    icon.append(5 * sizeof(quint32), '\0');
+    const std::size_t at = std::size_t(index) * 4;
+    return at + 4 <= layout.palette.size() ? Rgb(layout.palette, at) : 0;
 }
 
-// An icon file with the one validated image, for Qt's ico reader. The palette is padded to its
-// full length so that every pixel value has a colour.
-QByteArray SingleImageIcon(const DibLayout &layout, QByteArrayView colourBitmap)
+std::uint32_t ColourAt(const DibLayout &layout, Bytes row, int x)
 {
-    const qsizetype paletteBytes = 4 * FullPaletteEntries(layout.bitCount);
-    const qsizetype imageSize
-        = InfoHeaderSize + paletteBytes + colourBitmap.size() + layout.andMask.size();
-    QByteArray icon;
-    constexpr qsizetype directorySize = IconDirectoryHeaderSize + IconDirectoryEntrySize;
-    icon.reserve(directorySize + imageSize);
-    AppendLittleEndian<quint16>(icon, 0);
-    AppendLittleEndian<quint16>(icon, quint16(TIconDirectoryType::Icon));
-    AppendLittleEndian<quint16>(icon, 1);
-    icon.append(char(layout.size.width() % MaxIconSide));
-    icon.append(char(layout.size.height() % MaxIconSide));
-    icon.append(2, '\0'); // colour count and reserved
-    AppendLittleEndian<quint16>(icon, 1); // planes
-    AppendLittleEndian<quint16>(icon, layout.bitCount);
-    AppendLittleEndian<quint32>(icon, quint32(imageSize));
-    AppendLittleEndian<quint32>(icon, quint32(directorySize));
-    AppendInfoHeader(icon, layout);
-    icon.append(layout.palette);
-    icon.append(paletteBytes - layout.palette.size(), '\0');
-    icon.append(colourBitmap);
-    icon.append(layout.andMask);
-    return icon;
+    const auto column = std::size_t(x);
+    switch (layout.bitCount) {
+    case 1:
+        return PaletteColour(layout, ByteAt(row, column / 8) >> (7 - column % 8) & 1);
+    case 4:
+        return PaletteColour(layout, ByteAt(row, column / 2) >> (column % 2 ? 0 : 4) & 0xf);
+    case 8:
+        return PaletteColour(layout, ByteAt(row, column));
+    case 24:
+        return Rgb(row, 3 * column);
+    default:
+        return Rgb(row, 4 * column) | ByteAt(row, 4 * column + 3) << 24;
+    }
 }
 
-QImage AndMaskImage(const DibLayout &layout)
+// Rows are stored bottom up. Without an alpha channel the AND mask decides: a set bit is
+// transparent.
+std::vector<std::uint32_t> DecodeDib(const DibLayout &layout)
 {
-    QImage mask(layout.size, QImage::Format_Mono);
-    mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)}); // bit set: transparent
-    const qsizetype stride = RowBytes(layout.size.width(), 1);
-    const int height = layout.size.height();
-    for (int row = 0; row < height; ++row)
-        std::memcpy(mask.scanLine(height - 1 - row), layout.andMask.data() + row * stride, stride);
-    return mask;
-}
-
-// Qt's ico reader applies the AND mask below 24 bits only; above, we apply it where the image has
-// no alpha channel of its own.
-QImage DecodeDib(QByteArrayView dib, QSize size)
-{
-    const std::optional<DibLayout> layout = ReadDibLayout(dib, size);
-    if (!layout)
-        return {};
-    const bool masksTrueColour = layout->bitCount >= 24 && !HasAlphaChannel(*layout);
-    const QByteArray colourBitmap = layout->bitCount == 32 && masksTrueColour
-        ? WithOpaqueAlpha(layout->colourBitmap)
-        : layout->colourBitmap.toByteArray();
-    QImage image = QImage::fromData(SingleImageIcon(*layout, colourBitmap), "ico");
-    if (masksTrueColour && image.size() == size)
-        image.setAlphaChannel(AndMaskImage(*layout));
-    return image;
+    const bool hasAlpha = HasAlphaChannel(layout);
+    const std::size_t colourStride = RowBytes(layout.width, layout.bitCount);
+    const std::size_t maskStride = RowBytes(layout.width, 1);
+    std::vector<std::uint32_t> pixels(std::size_t(layout.width) * std::size_t(layout.height));
+    for (int y = 0; y < layout.height; ++y) {
+        const auto stored = std::size_t(layout.height - 1 - y);
+        const Bytes colourRow = layout.colourBitmap.subspan(stored * colourStride, colourStride);
+        const Bytes maskRow = layout.andMask.subspan(stored * maskStride, maskStride);
+        std::uint32_t *out = pixels.data() + std::size_t(y) * std::size_t(layout.width);
+        for (int x = 0; x < layout.width; ++x) {
+            const std::uint32_t colour = ColourAt(layout, colourRow, x);
+            const auto column = std::size_t(x);
+            const bool masked = (ByteAt(maskRow, column / 8) >> (7 - column % 8) & 1) != 0;
+            out[x] = hasAlpha ? colour : masked ? 0 : 0xff000000 | colour;
+        }
+    }
+    return pixels;
 }
 
 // --- PNG images ----------------------------------------------------------------------------------
 
 // The header's data, which must be the first chunk; empty when it is not there.
-QByteArrayView PngHeaderData(QByteArrayView png)
+Bytes PngHeaderData(Bytes png)
 {
-    const qsizetype header = PngSignature.size();
+    const std::size_t header = PngSignature.size();
     if (png.size() < header + PngChunkOverhead + PngHeaderDataSize
         || U32BigEndianAt(png, header) != PngHeaderDataSize
-        || png.sliced(header + 4, 4) != QByteArrayView("IHDR"))
+        || View(png.subspan(header + 4, 4)) != "IHDR")
         return {};
-    return png.sliced(header + 8, PngHeaderDataSize);
+    return png.subspan(header + 8, PngHeaderDataSize);
 }
 
-bool HasPngHeaderOfSize(QByteArrayView png, QSize size)
+bool HasPngHeaderOfSize(Bytes png, int width, int height)
 {
-    const QByteArrayView header = PngHeaderData(png);
-    return !header.isEmpty() && U32BigEndianAt(header, 0) == quint32(size.width())
-        && U32BigEndianAt(header, 4) == quint32(size.height());
+    const Bytes header = PngHeaderData(png);
+    return !header.empty() && U32BigEndianAt(header, 0) == std::uint32_t(width)
+        && U32BigEndianAt(header, 4) == std::uint32_t(height);
 }
 
 // Bits per pixel as the header states them, at most 32; 0 without a header.
-int PngColourDepth(QByteArrayView png)
+int PngColourDepth(Bytes png)
 {
-    const QByteArrayView header = PngHeaderData(png);
-    if (header.isEmpty())
+    const Bytes header = PngHeaderData(png);
+    if (header.empty())
         return 0;
-    const int bitDepth = quint8(header[8]);
+    const int bitDepth = int(ByteAt(header, 8));
     int channels = 0;
-    switch (quint8(header[9])) {
+    switch (ByteAt(header, 9)) {
     case 0: // grey
     case 3: // palette
         channels = 1;
@@ -262,18 +224,18 @@ int PngColourDepth(QByteArrayView png)
     return std::min(channels * bitDepth, 32);
 }
 
-quint32 Crc32(QByteArrayView bytes)
+std::uint32_t Crc32(Bytes bytes)
 {
-    quint32 crc = 0xffffffff;
+    std::uint32_t crc = 0xffffffff;
     for (const char byte : bytes) {
-        crc ^= quint8(byte);
+        crc ^= static_cast<unsigned char>(byte);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
     }
     return ~crc;
 }
 
-bool IsCriticalChunk(QByteArrayView type)
+bool IsCriticalChunk(std::string_view type)
 {
     return (type[0] & 0x20) == 0;
 }
@@ -282,52 +244,45 @@ bool IsCriticalChunk(QByteArrayView type)
 // profiles into buffers of their own, megabytes from a few bytes; a cursor needs none of them.
 // Empty unless the chunks up to IEND lie within the data, image data comes before IEND and the
 // kept chunks are intact: libpng would report those faults on stderr.
-QByteArray EssentialPngChunks(QByteArrayView png)
+std::vector<char> EssentialPngChunks(Bytes png)
 {
-    QByteArray kept;
+    std::vector<char> kept;
     kept.reserve(png.size());
-    kept.append(PngSignature);
-    qsizetype at = PngSignature.size();
+    kept.insert(kept.end(), PngSignature.begin(), PngSignature.end());
+    std::size_t at = PngSignature.size();
     bool hasImageData = false;
     while (png.size() - at >= PngChunkOverhead) {
-        const quint32 length = U32BigEndianAt(png, at);
-        if (length > quint64(png.size() - at - PngChunkOverhead))
+        const std::uint32_t length = U32BigEndianAt(png, at);
+        if (length > png.size() - at - PngChunkOverhead)
             return {};
-        const QByteArrayView chunk = png.sliced(at, PngChunkOverhead + length);
-        const QByteArrayView type = chunk.sliced(4, 4);
-        const bool needed = IsCriticalChunk(type) || type == QByteArrayView("tRNS");
-        if (needed && Crc32(chunk.sliced(4, 4 + length)) != U32BigEndianAt(chunk, 8 + length))
+        const Bytes chunk = png.subspan(at, PngChunkOverhead + length);
+        const std::string_view type = View(chunk.subspan(4, 4));
+        const bool needed = IsCriticalChunk(type) || type == "tRNS";
+        if (needed && Crc32(chunk.subspan(4, 4 + length)) != U32BigEndianAt(chunk, 8 + length))
             return {};
         if (needed)
-            kept.append(chunk);
-        hasImageData = hasImageData || type == QByteArrayView("IDAT");
-        if (type == QByteArrayView("IEND"))
-            return hasImageData ? kept : QByteArray();
+            kept.insert(kept.end(), chunk.begin(), chunk.end());
+        hasImageData = hasImageData || type == "IDAT";
+        if (type == "IEND") {
+            if (!hasImageData)
+                return {};
+            return kept;
+        }
         at += chunk.size();
     }
     return {};
-}
-
-QImage DecodePng(QByteArrayView png, QSize size)
-{
-    if (!HasPngHeaderOfSize(png, size))
-        return {};
-    const QByteArray chunks = EssentialPngChunks(png);
-    if (chunks.isEmpty())
-        return {};
-    return QImage::fromData(chunks, "png");
 }
 
 // --- The choice of entry ------------------------------------------------------------------------
 
 // The colour depth of an entry's image as its header states it; 0 when the image lies outside the
 // file or its header is not one we decode, so that any readable image of the same size wins.
-int ColourDepth(QByteArrayView file, const TIconDirectoryEntry &entry)
+int ColourDepth(Bytes file, const TIconDirectoryEntry &entry)
 {
-    const std::optional<QByteArrayView> image = ImageBytes(file, entry);
+    const std::optional<Bytes> image = EntryImage(file, entry);
     if (!image)
         return 0;
-    if (image->startsWith(PngSignature))
+    if (StartsWith(*image, PngSignature))
         return PngColourDepth(*image);
     if (image->size() < InfoHeaderSize)
         return 0;
@@ -338,23 +293,23 @@ int ColourDepth(QByteArrayView file, const TIconDirectoryEntry &entry)
 // Lower is better. An image fits when neither side is larger than the requested size; the largest
 // fitting image wins, and when none fits the smallest. Sizes compare by area, so that images of
 // equal area count as the same size; among those the deepest colour wins.
-std::tuple<bool, int, int> FitRank(QSize size, int depth, int preferredSize)
+std::tuple<bool, int, int> FitRank(const TIconDirectoryEntry &entry, int depth, int preferredSize)
 {
-    const bool fits = size.width() <= preferredSize && size.height() <= preferredSize;
-    const int area = size.width() * size.height();
+    const bool fits = entry.Width <= preferredSize && entry.Height <= preferredSize;
+    const int area = entry.Width * entry.Height;
     return {!fits, fits ? -area : area, -depth};
 }
 
 // Of equally good entries the first listed.
-std::optional<TIconDirectoryEntry> ChooseEntry(QByteArrayView file, int preferredSize)
+std::optional<TIconDirectoryEntry> ChooseEntry(Bytes file, int preferredSize)
 {
-    const std::optional<TIconDirectory> directory = ReadIconDirectory(Span(file));
+    const std::optional<TIconDirectory> directory = ReadIconDirectory(file);
     if (!directory || directory->Type != TIconDirectoryType::Cursor)
         return std::nullopt;
     std::optional<TIconDirectoryEntry> best;
     std::tuple<bool, int, int> bestRank;
     for (const TIconDirectoryEntry &entry : directory->Entries) {
-        const auto rank = FitRank(EntrySize(entry), ColourDepth(file, entry), preferredSize);
+        const auto rank = FitRank(entry, ColourDepth(file, entry), preferredSize);
         if (!best || rank < bestRank) {
             best = entry;
             bestRank = rank;
@@ -363,89 +318,114 @@ std::optional<TIconDirectoryEntry> ChooseEntry(QByteArrayView file, int preferre
     return best;
 }
 
-QPoint ClampedInto(QPoint point, QSize size)
-{
-    return {std::min(point.x(), size.width() - 1), std::min(point.y(), size.height() - 1)};
-}
-
-#ifdef Q_OS_UNIX
+#ifndef _WIN32
 // Up to expectedSize bytes; fewer if the file has shrunk since it was measured.
-std::optional<QByteArray> ReadUpTo(int fd, qsizetype expectedSize)
+std::optional<std::vector<char>> ReadUpTo(int fd, std::size_t expectedSize)
 {
-    QByteArray bytes(expectedSize, Qt::Uninitialized);
-    qsizetype filled = 0;
+    std::vector<char> bytes(expectedSize);
+    std::size_t filled = 0;
     while (filled < expectedSize) {
-        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(expectedSize - filled));
+        const ssize_t got = ::read(fd, bytes.data() + filled, expectedSize - filled);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return std::nullopt;
         if (got == 0)
             break;
-        filled += got;
+        filled += std::size_t(got);
     }
-    bytes.truncate(filled);
+    bytes.resize(filled);
     return bytes;
 }
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
 #endif
 
 } // namespace
 
-#ifdef Q_OS_UNIX
-// O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the type is checked on the
-// opened descriptor, so the file cannot be swapped between the check and the read.
-std::optional<QByteArray> ReadCursorFile(const QString &fileName)
+#ifdef _WIN32
+// Windows has no FIFOs among plain paths and opens no device for a regular file's name; reading
+// one byte past the limit keeps the bound even if the file grows after it was measured.
+std::optional<std::vector<char>> ReadCursorFile(const char *fileName)
 {
-    const QByteArray path = QFile::encodeName(fileName);
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const std::string name(fileName);
+    const std::filesystem::path path(std::u8string(name.begin(), name.end()));
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)
+        || std::filesystem::file_size(path, error) > std::uintmax_t(MaxCursorFileSize) || error)
         return std::nullopt;
-    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MaxCursorFileSize)
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
         return std::nullopt;
-    return ReadUpTo(fd, qsizetype(info.st_size));
+    std::vector<char> bytes(std::size_t(MaxCursorFileSize) + 1);
+    file.read(bytes.data(), std::streamsize(bytes.size()));
+    if (file.bad())
+        return std::nullopt;
+    const auto got = std::size_t(file.gcount());
+    if (got > std::size_t(MaxCursorFileSize))
+        return std::nullopt;
+    bytes.resize(got);
+    return bytes;
 }
 #else
-std::optional<QByteArray> ReadCursorFile(const QString &fileName)
+// O_NONBLOCK keeps the open of a FIFO from waiting for a writer; the type is checked on the
+// opened descriptor, so the file cannot be swapped between the check and the read.
+std::optional<std::vector<char>> ReadCursorFile(const char *fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential() || file.size() > MaxCursorFileSize)
+    const FileDescriptor file(::open(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.Get() < 0)
         return std::nullopt;
-    const QByteArray bytes = file.read(file.size());
-    if (file.error() != QFileDevice::NoError)
+    struct stat info { };
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)
+        || info.st_size > MaxCursorFileSize)
         return std::nullopt;
-    return bytes;
+    return ReadUpTo(file.Get(), std::size_t(info.st_size));
 }
 #endif
 
-std::optional<DecodedCursor> DecodeCursor(QByteArrayView bytes, int preferredSize)
+std::optional<TCursorImage> DecodeCursorFile(std::span<const char> bytes, int preferredSize)
 {
     const std::optional<TIconDirectoryEntry> entry = ChooseEntry(bytes, preferredSize);
     if (!entry)
         return std::nullopt;
-    const std::optional<QByteArrayView> data = ImageBytes(bytes, *entry);
+    const std::optional<Bytes> data = EntryImage(bytes, *entry);
     if (!data)
         return std::nullopt;
-    const QSize size = EntrySize(*entry);
-    const QImage image
-        = data->startsWith(PngSignature) ? DecodePng(*data, size) : DecodeDib(*data, size);
-    // Our checks already pin the size; this keeps the promise whatever Qt's readers make of it.
-    if (image.size() != size)
-        return std::nullopt;
-    const QPoint hotSpot(entry->HotSpotX(), entry->HotSpotY());
-    return DecodedCursor {image, ClampedInto(hotSpot, image.size())};
-}
-
-std::optional<QCursor> LoadCursorFromFile(const QString &fileName)
-{
-    const std::optional<QByteArray> bytes = ReadCursorFile(fileName);
-    if (!bytes)
-        return std::nullopt;
-    const std::optional<DecodedCursor> cursor = DecodeCursor(*bytes, ScreenCursorSize);
-    if (!cursor)
-        return std::nullopt;
-    return QCursor(QPixmap::fromImage(cursor->image), cursor->hotSpot.x(), cursor->hotSpot.y());
+    TCursorImage image;
+    image.Width = entry->Width;
+    image.Height = entry->Height;
+    if (StartsWith(*data, PngSignature)) {
+        if (!HasPngHeaderOfSize(*data, image.Width, image.Height))
+            return std::nullopt;
+        image.Png = EssentialPngChunks(*data);
+        if (image.Png.empty())
+            return std::nullopt;
+    } else {
+        const std::optional<DibLayout> layout = ReadDibLayout(*data, image.Width, image.Height);
+        if (!layout)
+            return std::nullopt;
+        image.Pixels = DecodeDib(*layout);
+    }
+    image.HotSpotX = std::min(entry->HotSpotX(), image.Width - 1);
+    image.HotSpotY = std::min(entry->HotSpotY(), image.Height - 1);
+    return image;
 }
 
 } // namespace Vcl

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Types.h"
+// LoadCursorFromFile, which makes the cursors SetCursors takes.
+#include "vcl/qt/QtCursorFile.h"
 
 #include <QCursor>
 #include <QObject>

@@ -1,30 +1,33 @@
-#include "vcl/CursorFile.h"
-
-#include <QGuiApplication>
+#include "vcl/qt/QtCursorFile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 // Feeds arbitrary bytes to the cursor decoder at the sizes a screen asks for, and checks what a
-// caller relies on: a bounded image with the hot spot inside it.
+// caller relies on: a bounded image with the hot spot inside it. DIBs are decoded by the core
+// alone; a PNG goes on to Qt's reader, as the program hands it on.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static int argc = 3;
-    static char name[] = "fuzz_cursorfile";
-    static char platformOption[] = "-platform";
-    static char platform[] = "offscreen";
-    static char *argv[] = {name, platformOption, platform, nullptr};
-    static QGuiApplication application(argc, argv);
-
-    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const std::span<const char> bytes(reinterpret_cast<const char *>(data), size);
     for (const int preferredSize : {16, 32, 48}) {
-        const std::optional<Vcl::DecodedCursor> cursor = Vcl::DecodeCursor(bytes, preferredSize);
-        if (!cursor)
+        const std::optional<Vcl::TCursorImage> image = Vcl::DecodeCursorFile(bytes, preferredSize);
+        if (!image)
             continue;
-        const QRect bounds = cursor->image.rect();
-        if (bounds.width() > 256 || bounds.height() > 256 || !bounds.contains(cursor->hotSpot))
+        const bool bounded = image->Width >= 1 && image->Width <= 256 && image->Height >= 1
+            && image->Height <= 256;
+        const bool hotSpotInside = image->HotSpotX >= 0 && image->HotSpotX < image->Width
+            && image->HotSpotY >= 0 && image->HotSpotY < image->Height;
+        const bool onePayload = image->Png.empty()
+            ? image->Pixels.size() == std::size_t(image->Width) * std::size_t(image->Height)
+            : image->Pixels.empty();
+        if (!bounded || !hotSpotInside || !onePayload)
             std::abort();
+        if (!image->Png.empty()) {
+            const std::optional<Vcl::DecodedCursor> cursor = Vcl::CursorImageToQt(*image);
+            if (cursor && cursor->image.size() != QSize(image->Width, image->Height))
+                std::abort();
+        }
     }
     return 0;
 }

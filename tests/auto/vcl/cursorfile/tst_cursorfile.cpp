@@ -1,4 +1,4 @@
-#include "vcl/CursorFile.h"
+#include "vcl/qt/QtCursorFile.h"
 
 #include <QFile>
 #include <QPixmap>
@@ -363,7 +363,10 @@ void tst_CursorFile::readCursorFile()
         break;
     }
 
-    const std::optional<QByteArray> bytes = ReadCursorFile(path);
+    const std::optional<std::vector<char>> read
+        = ReadCursorFile(QFile::encodeName(path).constData());
+    const std::optional<QByteArray> bytes
+        = read ? std::optional(QByteArray(read->data(), qsizetype(read->size()))) : std::nullopt;
     QCOMPARE(bytes.has_value(), readable);
     if (bytes)
         QVERIFY(*bytes == contents);

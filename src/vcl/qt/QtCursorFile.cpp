@@ -1,0 +1,71 @@
+#include "vcl/qt/QtCursorFile.h"
+
+#include <QFile>
+#include <QPixmap>
+
+#include <cstring>
+
+namespace Vcl {
+namespace {
+
+// Qt offers no query for the platform's cursor size; 32 is what Windows uses for programs that
+// are not scaled for the screen's resolution, like this one.
+constexpr int ScreenCursorSize = 32;
+
+// Premultiplied, the form a cursor's pixmap takes.
+QImage PixelsToQImage(const TCursorImage &image)
+{
+    QImage converted(image.Width, image.Height, QImage::Format_ARGB32);
+    if (converted.isNull())
+        return {};
+    const std::size_t rowBytes = std::size_t(image.Width) * sizeof(std::uint32_t);
+    for (int y = 0; y < image.Height; ++y)
+        std::memcpy(
+            converted.scanLine(y), image.Pixels.data() + std::size_t(y) * image.Width, rowBytes);
+    return converted.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage PngToQImage(const TCursorImage &image)
+{
+    return QImage::fromData(QByteArrayView(image.Png.data(), qsizetype(image.Png.size())), "png");
+}
+
+} // namespace
+
+std::optional<DecodedCursor> CursorImageToQt(const TCursorImage &image)
+{
+    const QImage converted = image.Png.empty() ? PixelsToQImage(image) : PngToQImage(image);
+    // The core pins the PNG header's size; this keeps the promise whatever libpng makes of it.
+    if (converted.size() != QSize(image.Width, image.Height))
+        return std::nullopt;
+    return DecodedCursor {converted, QPoint(image.HotSpotX, image.HotSpotY)};
+}
+
+std::optional<DecodedCursor> DecodeCursor(QByteArrayView bytes, int preferredSize)
+{
+    const std::optional<TCursorImage> image
+        = DecodeCursorFile({bytes.data(), std::size_t(bytes.size())}, preferredSize);
+    if (!image)
+        return std::nullopt;
+    return CursorImageToQt(*image);
+}
+
+std::optional<QCursor> LoadCursorFromFile(const QString &fileName)
+{
+    const std::optional<std::vector<char>> bytes
+        = ReadCursorFile(QFile::encodeName(fileName).constData());
+    if (!bytes)
+        return std::nullopt;
+    const std::optional<DecodedCursor> cursor
+        = DecodeCursor(QByteArrayView(bytes->data(), qsizetype(bytes->size())), ScreenCursorSize);
+    if (!cursor)
+        return std::nullopt;
+    return QCursor(QPixmap::fromImage(cursor->image), cursor->hotSpot.x(), cursor->hotSpot.y());
+}
+
+std::optional<QCursor> LoadCursorFromFile(const char *fileName)
+{
+    return LoadCursorFromFile(QString::fromUtf8(fileName));
+}
+
+} // namespace Vcl
