@@ -361,27 +361,26 @@ private:
 } // namespace
 
 #ifdef _WIN32
-// Windows has no FIFOs among plain paths and opens no device for a regular file's name; reading
-// one byte past the limit keeps the bound even if the file grows after it was measured.
+// Windows keeps pipes and devices out of the plain file names this checks; as on other systems, at
+// most the measured size is read, should the file grow meanwhile.
 std::optional<std::vector<char>> ReadCursorFile(const char *fileName)
 {
     const std::string name(fileName);
     const std::filesystem::path path(std::u8string(name.begin(), name.end()));
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)
-        || std::filesystem::file_size(path, error) > std::uintmax_t(MaxCursorFileSize) || error)
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > std::uintmax_t(MaxCursorFileSize))
         return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::nullopt;
-    std::vector<char> bytes(std::size_t(MaxCursorFileSize) + 1);
+    std::vector<char> bytes(std::size_t(size), '\0');
     file.read(bytes.data(), std::streamsize(bytes.size()));
     if (file.bad())
         return std::nullopt;
-    const auto got = std::size_t(file.gcount());
-    if (got > std::size_t(MaxCursorFileSize))
-        return std::nullopt;
-    bytes.resize(got);
+    bytes.resize(std::size_t(file.gcount()));
     return bytes;
 }
 #else
