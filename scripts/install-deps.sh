@@ -31,6 +31,8 @@ if $with_tests; then
         binutils-mingw-w64-x86-64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
         desktop-file-utils valgrind
         weston sway grim libwayland-dev pkg-config
+        mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools
+        gstreamer1.0-plugins-base kwin-wayland kwin-style-breeze
         lintian appstream
     )
 fi

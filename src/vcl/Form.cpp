@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "FormPlacement.h"
+#include "qt/TitleBar.h"
 
 #include <QCloseEvent>
 
@@ -19,7 +20,9 @@ int WithinWindowRange(int position)
 } // namespace
 
 TForm::TForm(QObject *owner)
-    : TWinControl(owner)
+    : TWinControl(owner, new ControlWidget(this, ControlWidget::Window))
+    , m_client(new ControlWidget(this, ControlWidget::Client, Handle()))
+    , m_titleBar(new TitleBar(Handle(), m_client))
     , m_font(new TFont(this))
     , m_horz(new TControlScrollBar(this))
     , m_vert(new TControlScrollBar(this))
@@ -43,13 +46,19 @@ void TForm::SetCaption(const QString &caption)
 
 void TForm::SetClientWidth(int width)
 {
-    Handle()->resize(qMax(0, width), Handle()->height());
-    SyncBoundsFromWindow();
+    ResizeClient(QSize(qMax(0, width), m_client->height()));
 }
 
 void TForm::SetClientHeight(int height)
 {
-    Handle()->resize(Handle()->width(), qMax(0, height));
+    ResizeClient(QSize(m_client->width(), qMax(0, height)));
+}
+
+void TForm::ResizeClient(QSize size)
+{
+    Handle()->resize(m_titleBar->WindowSizeFor(size));
+    // At once: a hidden window gets its resize event only when shown.
+    m_titleBar->LayOut();
     SyncBoundsFromWindow();
 }
 
@@ -130,6 +139,7 @@ void TForm::BoundsChanged(const QRect &)
     Handle()->move(WithinWindowRange(Left()), WithinWindowRange(Top()));
     Handle()->resize(
         qMax(0, Width() - frameExtra.width()), qMax(0, Height() - frameExtra.height()));
+    m_titleBar->LayOut();
 }
 
 void TForm::SyncBoundsFromWindow()

@@ -8,6 +8,7 @@
 namespace Vcl {
 
 class FormPlacement;
+class TitleBar;
 
 // A top-level window. Its layout is applied when it is created; OnCreate runs after that.
 class TForm : public TWinControl {
@@ -55,6 +56,9 @@ public:
     TControlScrollBar *HorzScrollBar() const { return m_horz; }
     TControlScrollBar *VertScrollBar() const { return m_vert; }
 
+    // Below the title bar the form draws itself where the compositor leaves that to it.
+    QWidget *ClientWidget() const override { return m_client; }
+
     BindResult BindEvent(std::string_view event, const TPublishedObject &receiver,
         std::string_view handler) override;
     TNotifyEvent OnCreate;
@@ -77,7 +81,10 @@ protected:
 private:
     void ApplyFont();
     void SyncBoundsFromWindow();
+    void ResizeClient(QSize size);
 
+    ControlWidget *m_client;
+    TitleBar *m_titleBar;
     TFont *m_font;
     TControlScrollBar *m_horz;
     TControlScrollBar *m_vert;

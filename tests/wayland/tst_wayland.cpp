@@ -2,7 +2,9 @@
 // own wire traffic (WAYLAND_DEBUG) and the compositor's screenshots to see what it did. Weston's
 // headless backend has no seat; the drags run under sway (tests/wayland/drag).
 #include "ChildProcess.h"
+#include "Form1Layout.h"
 #include "WestonCompositor.h"
+#include "harness/TitleBarButtons.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,6 +74,7 @@ private slots:
     void createsTheToplevelForm1AndAttachesABuffer();
     void namesItsDesktopEntryAsAppId();
     void showsThePanelAndThePicture();
+    void titleBarOfItsOwnWithOnlyTheCloseBox();
     void staysUpForAFewSeconds();
     void endsWithExitCodeZeroOnSigterm();
     void cleanupTestCase();
@@ -191,6 +194,37 @@ void tst_Wayland::showsThePanelAndThePicture()
     QCOMPARE(screen.copy(clear.translated(corner)), picture.copy(clear));
     qInfo(
         "the panel's fill at %d,%d on weston's output, the picture beside it", fill.x(), fill.y());
+}
+
+// weston leaves the decorations to the client: the program's own title bar, 30 pixels tall,
+// holds the close box and no other, and the client area below it keeps its size.
+void tst_Wayland::titleBarOfItsOwnWithOnlyTheCloseBox()
+{
+    QString error;
+    QImage screen;
+    QRect fill;
+    QDeadlineTimer deadline(10000);
+    do {
+        screen = m_weston->screenshot(&error);
+        if (screen.isNull())
+            QSKIP(qPrintable(error));
+        fill = panelFillOn(screen);
+    } while (fill.size() != panelFillSize && !deadline.hasExpired());
+    QCOMPARE(fill.size(), panelFillSize);
+    const QRegularExpression geometry(QStringLiteral(
+        R"(-> xdg_surface@\d+\.set_window_geometry\((-?\d+), (-?\d+), (\d+), (\d+)\))"));
+    QString last;
+    for (auto found = geometry.globalMatch(wire()); found.hasNext();)
+        last = found.next().captured(0);
+    QVERIFY2(last.endsWith(QLatin1String("(0, 0, 334, 222)")), qPrintable(last));
+
+    const QPoint client = fill.topLeft() - Form1Layout::boxClientOrigin
+        - Form1Layout::panel.topLeft() - QPoint(Form1Layout::panelBevel, Form1Layout::panelBevel);
+    const QImage bar = screen.copy(QRect(client - QPoint(0, 30), QSize(334, 30)));
+    const QList<QPair<int, int>> buttons = titleBarButtons(bar);
+    QCOMPARE(buttons.size(), 1);
+    QVERIFY2(buttons.first().first <= 334 - 18 && 334 - 18 <= buttons.first().second,
+        "the one box is not where the close box goes");
 }
 
 void tst_Wayland::staysUpForAFewSeconds()

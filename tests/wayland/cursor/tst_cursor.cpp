@@ -1,5 +1,5 @@
-// The drag cursor on sway, as the program sets it on the wire (wl_pointer.set_cursor and the
-// buffer it attaches), with and without the cursor file.
+// The drag cursor on a compositor, as the program sets it on the wire (wl_pointer.set_cursor and
+// the buffer it attaches), with and without the cursor file.
 #include "CursorCases.h"
 #include "WaylandMain.h"
 #include "WaylandSession.h"
@@ -13,8 +13,8 @@ class tst_Cursor : public CursorSuite {
     Q_OBJECT
 
 public:
-    explicit tst_Cursor(SwayCompositor &sway)
-        : m_sway(sway)
+    explicit tst_Cursor(Compositor &compositor)
+        : m_compositor(compositor)
     {
     }
 
@@ -27,7 +27,7 @@ private slots:
     void opensSilentlyWithoutCursorFile();
 
 private:
-    SwayCompositor &m_sway;
+    Compositor &m_compositor;
     std::unique_ptr<WaylandSession> m_session;
 };
 
@@ -39,7 +39,7 @@ void tst_Cursor::cleanup()
 DragDesk *tst_Cursor::startProgram(const ProgramOptions &options)
 {
     QString error;
-    m_session = WaylandSession::start(m_sway, options, &error);
+    m_session = WaylandSession::start(m_compositor, options, &error);
     if (!m_session)
         qWarning("%s", qPrintable(error));
     return m_session.get();

@@ -1,5 +1,6 @@
-// The drag cases of the X11 suite, played on sway with a virtual pointer: the same rows, the
-// same expectations, the window's pixels from the compositor and the cursor from the wire.
+// The drag cases of the X11 suite, played on a Wayland compositor with a pointer of the test's own:
+// the same rows, the same expectations, the window's pixels from the compositor and the cursor from
+// the wire.
 #include "DragCases.h"
 #include "ScrollCases.h"
 #include "WaylandMain.h"
@@ -14,8 +15,8 @@ class tst_Drag : public QObject {
     Q_OBJECT
 
 public:
-    explicit tst_Drag(SwayCompositor &sway)
-        : m_sway(sway)
+    explicit tst_Drag(Compositor &compositor)
+        : m_compositor(compositor)
     {
     }
 
@@ -33,14 +34,14 @@ private slots:
     void chordStartedOnTheBoxEdgeOrABar();
 
 private:
-    SwayCompositor &m_sway;
+    Compositor &m_compositor;
     std::unique_ptr<WaylandSession> m_session;
 };
 
 void tst_Drag::init()
 {
     QString error;
-    m_session = WaylandSession::start(m_sway, {}, &error);
+    m_session = WaylandSession::start(m_compositor, {}, &error);
     QVERIFY2(m_session, qPrintable(error));
 }
 
@@ -52,6 +53,11 @@ void tst_Drag::cleanup()
 void tst_Drag::gestures()
 {
     QFETCH(DragCase, dragCase);
+    // mutter and kwin send no window an enter while a button that went down outside every
+    // window is held: the program cannot hear of that drag.
+    if (m_compositor.name() != QLatin1String("sway")
+        && dragCase.name.contains("pressed outside the window"))
+        QSKIP("the compositor gives the window no pointer while a button pressed outside is held");
     const QByteArray failure = playDragCase(*m_session, dragCase);
     if (!failure.isEmpty())
         m_session->program().keepWire(QString::fromLatin1(dragCase.name));

@@ -1,10 +1,14 @@
 #include "SwayCompositor.h"
 
 #include "ChildProcess.h"
+#include "VirtualInput.h"
 #include "Wait.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 
 #include <optional>
@@ -62,6 +66,27 @@ QByteArray configuration(Decorations decorations)
     return config;
 }
 
+// The node of the compositor's tree that shows the process's window, if any.
+std::optional<QJsonObject> windowNode(const QJsonObject &node, qint64 pid)
+{
+    if (node.value(QLatin1String("pid")).toInteger() == pid
+        && node.value(QLatin1String("name")).toString() == QLatin1String("Form1"))
+        return node;
+    for (const char *children : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue child : node.value(QLatin1String(children)).toArray()) {
+            if (std::optional<QJsonObject> found = windowNode(child.toObject(), pid))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+QRect rectOf(const QJsonObject &rect)
+{
+    return QRect(rect.value(QLatin1String("x")).toInt(), rect.value(QLatin1String("y")).toInt(),
+        rect.value(QLatin1String("width")).toInt(), rect.value(QLatin1String("height")).toInt());
+}
+
 } // namespace
 
 QString SwayCompositor::program()
@@ -75,6 +100,7 @@ std::unique_ptr<SwayCompositor> SwayCompositor::start(Decorations decorations, Q
     if (!identity)
         return nullptr;
     std::unique_ptr<SwayCompositor> sway(new SwayCompositor);
+    sway->m_decorations = decorations;
     const QDir base(sway->m_base.path());
     sway->m_runtimeDirectory = base.filePath(QStringLiteral("runtime"));
     const QString configPath = base.filePath(QStringLiteral("config"));
@@ -140,14 +166,47 @@ SwayCompositor::~SwayCompositor()
 
 QProcessEnvironment SwayCompositor::clientEnvironment(const QString &runtimeDirectory) const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY")); // no way back to X11
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDirectory);
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_socketPath);
-    return environment;
+    return Compositor::clientEnvironment(runtimeDirectory);
 }
 
-QImage SwayCompositor::grab(const QRect &rect, QString *error) const
+QRect SwayCompositor::windowRect(qint64 pid, QSize)
+{
+    const QJsonObject tree = QJsonDocument::fromJson(message(QStringLiteral("get_tree"))).object();
+    const std::optional<QJsonObject> node = windowNode(tree, pid);
+    if (!node)
+        return {};
+    // The node's rect holds the window and whatever the compositor draws around it.
+    const QRect outer = rectOf(node->value(QLatin1String("rect")).toObject());
+    const QRect inner = rectOf(node->value(QLatin1String("window_rect")).toObject());
+    return inner.translated(outer.topLeft());
+}
+
+std::unique_ptr<InputDevices> SwayCompositor::connectInput(QString *error)
+{
+    return VirtualInput::connect(m_socketPath, screenSize, error);
+}
+
+bool SwayCompositor::resizeWindow(qint64 pid, QSize size)
+{
+    message(QStringLiteral("command"),
+        QStringLiteral("[pid=%1] resize set width %2 px height %3 px")
+            .arg(pid)
+            .arg(size.width())
+            .arg(size.height()));
+    return true;
+}
+
+void SwayCompositor::focus(qint64 pid)
+{
+    message(QStringLiteral("command"), QStringLiteral("[pid=%1] focus").arg(pid));
+}
+
+void SwayCompositor::close(qint64 pid)
+{
+    message(QStringLiteral("command"), QStringLiteral("[pid=%1] kill").arg(pid));
+}
+
+QImage SwayCompositor::grab(const QRect &rect, QString *error)
 {
     QProcess grim;
     grim.setProcessEnvironment(clientEnvironment(m_base.path()));

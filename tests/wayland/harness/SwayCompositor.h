@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QImage>
+#include "Compositor.h"
+
 #include <QProcess>
-#include <QRect>
-#include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -16,28 +15,35 @@ enum class Decorations { ServerSide, ClientSide };
 // directory of its own; stopped with its owner. It places the window "Form1" floating at a known
 // point: with server-side decorations it draws none around it, with client-side ones Qt draws
 // its own.
-class SwayCompositor {
+class SwayCompositor : public Compositor {
 public:
     static QString program();
     static std::unique_ptr<SwayCompositor> start(Decorations decorations, QString *error);
-    ~SwayCompositor();
+    ~SwayCompositor() override;
     SwayCompositor(const SwayCompositor &) = delete;
     SwayCompositor &operator=(const SwayCompositor &) = delete;
 
-    static constexpr QSize outputSize {1024, 768};
+    static constexpr QSize screenSize {1024, 768};
     // Where the window's surface goes on the output.
     static constexpr QPoint windowPlace {100, 100};
 
-    // An absolute path, which libwayland takes as it stands in WAYLAND_DISPLAY.
-    QString socketPath() const { return m_socketPath; }
-    // For a client: the compositor's socket and a private runtime directory of the client's own.
-    QProcessEnvironment clientEnvironment(const QString &runtimeDirectory) const;
-
-    // The output's pixels inside the rectangle, as RGB32; null when grim fails.
-    QImage grab(const QRect &rect, QString *error = nullptr) const;
+    QString name() const override { return QStringLiteral("sway"); }
+    QSize outputSize() const override { return screenSize; }
+    bool drawsTitleBar() const override { return m_decorations == Decorations::ServerSide; }
+    QString socketPath() const override { return m_socketPath; }
+    QProcessEnvironment clientEnvironment(const QString &runtimeDirectory) const override;
+    QRect windowRect(qint64 pid, QSize surfaceSize) override;
+    // Once the window rule has moved the window to windowPlace.
+    bool isPlaced(const QRect &rect) const override { return rect.topLeft() == windowPlace; }
+    // Through grim.
+    QImage grab(const QRect &rect, QString *error = nullptr) override;
+    std::unique_ptr<InputDevices> connectInput(QString *error) override;
+    bool resizeWindow(qint64 pid, QSize size) override;
+    void focus(qint64 pid) override;
+    void close(qint64 pid) override;
     // Runs an IPC message through swaymsg (`-t type`, then the payload) and returns its reply.
     QByteArray message(const QString &type, const QString &payload = {}) const;
-    QString log() const;
+    QString log() const override;
 
 private:
     SwayCompositor() = default;
@@ -47,6 +53,7 @@ private:
     QString m_socketPath;
     QString m_ipcPath;
     QProcess m_process;
+    Decorations m_decorations = Decorations::ServerSide;
 };
 
 } // namespace Wayland

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <linux/input-event-codes.h>
 #include <optional>
 #include <sys/mman.h>
@@ -204,8 +205,17 @@ bool VirtualInput::sendKeymap()
 
 void VirtualInput::typeKey(uint32_t code)
 {
-    for (const auto state : {WL_KEYBOARD_KEY_STATE_PRESSED, WL_KEYBOARD_KEY_STATE_RELEASED}) {
-        zwp_virtual_keyboard_v1_key(m_keyboard, now(), code, state);
+    typeShortcut({code});
+}
+
+void VirtualInput::typeShortcut(std::initializer_list<uint32_t> codes)
+{
+    for (const uint32_t code : codes) {
+        zwp_virtual_keyboard_v1_key(m_keyboard, now(), code, WL_KEYBOARD_KEY_STATE_PRESSED);
+        wl_display_roundtrip(m_display);
+    }
+    for (auto code = std::rbegin(codes); code != std::rend(codes); ++code) {
+        zwp_virtual_keyboard_v1_key(m_keyboard, now(), *code, WL_KEYBOARD_KEY_STATE_RELEASED);
         wl_display_roundtrip(m_display);
     }
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Buttons.h"
+#include "InputDevices.h"
 
-#include <QPoint>
 #include <QSize>
 #include <QString>
 
@@ -25,23 +24,21 @@ namespace Wayland {
 // as the object: when the pointer goes, the seat loses its pointer capability and the clients
 // their wl_pointer. Every request is a frame of its own that the compositor has handled when the
 // call returns.
-class VirtualInput {
+class VirtualInput : public InputDevices {
 public:
     // Null, with the reason, when the compositor lacks a protocol or a seat.
     static std::unique_ptr<VirtualInput> connect(
         const QString &socketPath, QSize outputSize, QString *error);
-    ~VirtualInput();
+    ~VirtualInput() override;
     VirtualInput(const VirtualInput &) = delete;
     VirtualInput &operator=(const VirtualInput &) = delete;
 
-    QPoint position() const { return m_position; }
-    void moveTo(QPoint position);
-    void press(E2e::Button button);
-    void release(E2e::Button button);
-    // One click of the wheel, for the wheel's buttons.
-    void turn(E2e::Button wheel);
-    // Presses and releases the key with this Linux input code.
-    void typeKey(uint32_t code);
+    void moveTo(QPoint position) override;
+    void press(E2e::Button button) override;
+    void release(E2e::Button button) override;
+    void turn(E2e::Button wheel) override;
+    void typeKey(uint32_t code) override;
+    void typeShortcut(std::initializer_list<uint32_t> codes) override;
 
 private:
     VirtualInput() = default;
@@ -60,7 +57,6 @@ private:
     zwp_virtual_keyboard_manager_v1 *m_keyboardManager = nullptr;
     zwp_virtual_keyboard_v1 *m_keyboard = nullptr;
     QSize m_outputSize;
-    QPoint m_position;
 };
 
 } // namespace Wayland

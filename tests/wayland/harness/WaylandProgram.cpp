@@ -8,9 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace Wayland {
 
@@ -18,34 +15,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Qt's bradient decoration: a 30-pixel title bar and 3-pixel edges around the client area.
-constexpr QMargins clientSideDecoration(3, 30, 3, 3);
-
-// The node of the compositor's tree that shows the process's window, if any.
-std::optional<QJsonObject> windowNode(const QJsonObject &node, qint64 pid)
-{
-    if (node.value(QLatin1String("pid")).toInteger() == pid
-        && node.value(QLatin1String("name")).toString() == QLatin1String("Form1"))
-        return node;
-    for (const char *children : {"nodes", "floating_nodes"}) {
-        for (const QJsonValue child : node.value(QLatin1String(children)).toArray()) {
-            if (std::optional<QJsonObject> found = windowNode(child.toObject(), pid))
-                return found;
-        }
-    }
-    return std::nullopt;
-}
-
-QRect rectOf(const QJsonObject &rect)
-{
-    return QRect(rect.value(QLatin1String("x")).toInt(), rect.value(QLatin1String("y")).toInt(),
-        rect.value(QLatin1String("width")).toInt(), rect.value(QLatin1String("height")).toInt());
-}
+// The program's own title bar, 30 pixels tall, where the compositor leaves decorations to it.
+constexpr QMargins clientSideDecoration(0, 30, 0, 0);
 
 } // namespace
 
-WaylandProgram::WaylandProgram(SwayCompositor &sway, const E2e::ProgramOptions &options)
-    : m_sway(sway)
+WaylandProgram::WaylandProgram(Compositor &compositor, const E2e::ProgramOptions &options)
+    : m_compositor(compositor)
     , m_options(options)
     , m_wire(m_directory.filePath(QStringLiteral("output.log")))
 {
@@ -62,7 +38,7 @@ bool WaylandProgram::start(QString *error)
         = E2e::prepareProgramFiles(m_directory, m_options, m_process, error);
     if (!files)
         return false;
-    QProcessEnvironment environment = m_sway.clientEnvironment(files->runtimeDirectory);
+    QProcessEnvironment environment = m_compositor.clientEnvironment(files->runtimeDirectory);
     for (const char *name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
              "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_WAYLAND_DECORATION",
              "QT_WAYLAND_DISABLE_WINDOWDECORATION", "XCURSOR_THEME", "XCURSOR_SIZE"})
@@ -76,11 +52,11 @@ bool WaylandProgram::start(QString *error)
         *error = QStringLiteral("the program did not start: %1").arg(m_process.errorString());
         return false;
     }
-    // Placed: the compositor's rule has moved the window to its place.
+    // Placed: the compositor has put the window where it stays.
     const auto placed = [this] {
         m_windowRect = windowRect();
         return m_process.state() != QProcess::Running
-            || m_windowRect.topLeft() == SwayCompositor::windowPlace;
+            || (!m_windowRect.isEmpty() && m_compositor.isPlaced(m_windowRect));
     };
     // Generous: a sanitizer build's first start, with a cold font cache on a busy machine, takes
     // a while.
@@ -102,23 +78,17 @@ bool WaylandProgram::start(QString *error)
     return true;
 }
 
-QRect WaylandProgram::windowRect() const
+QRect WaylandProgram::windowRect()
 {
-    const QJsonObject tree
-        = QJsonDocument::fromJson(m_sway.message(QStringLiteral("get_tree"))).object();
-    const std::optional<QJsonObject> node = windowNode(tree, processId());
-    if (!node)
-        return {};
-    // The node's rect holds the window and whatever the compositor draws around it.
-    const QRect outer = rectOf(node->value(QLatin1String("rect")).toObject());
-    const QRect inner = rectOf(node->value(QLatin1String("window_rect")).toObject());
-    return inner.translated(outer.topLeft());
+    m_wire.update();
+    return m_compositor.windowRect(processId(), m_wire.windowGeometry().size());
 }
 
 QRect WaylandProgram::clientRect() const
 {
-    return m_wire.decorationMode() == QLatin1String("1") ? m_windowRect - clientSideDecoration
-                                                         : m_windowRect;
+    // Without server-side decorations ("2") the program draws its title bar itself.
+    return m_wire.decorationMode() == QLatin1String("2") ? m_windowRect
+                                                         : m_windowRect - clientSideDecoration;
 }
 
 QPoint WaylandProgram::boxToScreen(QPoint boxPoint) const
@@ -128,7 +98,7 @@ QPoint WaylandProgram::boxToScreen(QPoint boxPoint) const
 
 QImage WaylandProgram::grabClient() const
 {
-    return m_sway.grab(clientRect());
+    return m_compositor.grab(clientRect());
 }
 
 void WaylandProgram::settle(int framesSent)
@@ -170,11 +140,7 @@ void WaylandProgram::keepWire(const QString &name)
 
 bool WaylandProgram::resizeClient(QSize size)
 {
-    m_sway.message(QStringLiteral("command"),
-        QStringLiteral("[pid=%1] resize set width %2 px height %3 px")
-            .arg(processId())
-            .arg(size.width())
-            .arg(size.height()));
+    m_compositor.resizeWindow(processId(), size);
     const bool resized = E2e::waitUntil(
         [&] {
             m_windowRect = windowRect();
@@ -187,13 +153,13 @@ bool WaylandProgram::resizeClient(QSize size)
 
 void WaylandProgram::focus()
 {
-    m_sway.message(QStringLiteral("command"), QStringLiteral("[pid=%1] focus").arg(processId()));
+    m_compositor.focus(processId());
     settle(m_wire.pointerFrames());
 }
 
 void WaylandProgram::requestClose()
 {
-    m_sway.message(QStringLiteral("command"), QStringLiteral("[pid=%1] kill").arg(processId()));
+    m_compositor.close(processId());
 }
 
 void WaylandProgram::sendTerminate()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Compositor.h"
 #include "ProgramFiles.h"
-#include "SwayCompositor.h"
 #include "WireLog.h"
 
 #include <QImage>
@@ -17,7 +17,7 @@ namespace Wayland {
 // wire traffic logged; ended with its owner if still running.
 class WaylandProgram {
 public:
-    WaylandProgram(SwayCompositor &sway, const E2e::ProgramOptions &options = {});
+    WaylandProgram(Compositor &compositor, const E2e::ProgramOptions &options = {});
     ~WaylandProgram();
     WaylandProgram(const WaylandProgram &) = delete;
     WaylandProgram &operator=(const WaylandProgram &) = delete;
@@ -27,12 +27,14 @@ public:
 
     qint64 processId() const { return m_process.processId(); }
     // The window's surface on the output, as the compositor reports it; empty once gone.
-    QRect windowRect() const;
-    // The client area: the surface inside any decoration Qt draws itself.
+    QRect windowRect();
+    // The client area: the surface below the title bar the program draws where the compositor
+    // leaves decorations to it.
     QRect clientRect() const;
     QPoint boxToScreen(QPoint boxPoint) const;
     QImage grabClient() const;
-    QImage grab(const QRect &rect) const { return m_sway.grab(rect); }
+    QImage grab(const QRect &rect) const { return m_compositor.grab(rect); }
+    Compositor &compositor() const { return m_compositor; }
     // Returns once the program has dispatched the input sent so far and handled it: its wire has
     // gone quiet after the pointer frames it was sent.
     void settle(int framesSent);
@@ -56,7 +58,7 @@ public:
 private:
     bool waitUntilStable(std::chrono::milliseconds timeout);
 
-    SwayCompositor &m_sway;
+    Compositor &m_compositor;
     E2e::ProgramOptions m_options;
     QTemporaryDir m_directory;
     QProcess m_process;

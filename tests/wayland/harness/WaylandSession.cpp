@@ -10,8 +10,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Far from where the window opens.
-constexpr QPoint parking(1000, 740);
+// Far from where the window opens: the bottom right corner.
+QPoint parking(const Compositor &compositor)
+{
+    return QPoint(compositor.outputSize().width() - 24, compositor.outputSize().height() - 28);
+}
 
 uint32_t linuxKey(E2e::Key key)
 {
@@ -38,21 +41,21 @@ uint32_t linuxKey(E2e::Key key)
 
 } // namespace
 
-WaylandSession::WaylandSession(SwayCompositor &sway, const E2e::ProgramOptions &options)
-    : m_program(sway, options)
+WaylandSession::WaylandSession(Compositor &compositor, const E2e::ProgramOptions &options)
+    : m_program(compositor, options)
 {
 }
 
 std::unique_ptr<WaylandSession> WaylandSession::start(
-    SwayCompositor &sway, const E2e::ProgramOptions &options, QString *error)
+    Compositor &compositor, const E2e::ProgramOptions &options, QString *error)
 {
-    std::unique_ptr<WaylandSession> session(new WaylandSession(sway, options));
+    std::unique_ptr<WaylandSession> session(new WaylandSession(compositor, options));
     // The pointer first: the seat gets its pointer capability before the program looks for it.
-    session->m_input = VirtualInput::connect(sway.socketPath(), SwayCompositor::outputSize, error);
+    session->m_input = compositor.connectInput(error);
     if (!session->m_input)
         return nullptr;
     // The compositor draws the pointer into its screenshots: out of the window's way.
-    session->m_input->moveTo(parking);
+    session->m_input->moveTo(parking(compositor));
     if (!session->m_program.start(error))
         return nullptr;
     return session;

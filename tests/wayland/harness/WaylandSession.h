@@ -1,7 +1,7 @@
 #pragma once
 
+#include "InputDevices.h"
 #include "ScrollCases.h"
-#include "VirtualInput.h"
 #include "WaylandProgram.h"
 
 #include <memory>
@@ -14,7 +14,7 @@ namespace Wayland {
 class WaylandSession : public E2e::ScrollDesk {
 public:
     static std::unique_ptr<WaylandSession> start(
-        SwayCompositor &sway, const E2e::ProgramOptions &options, QString *error);
+        Compositor &compositor, const E2e::ProgramOptions &options, QString *error);
     ~WaylandSession() override;
 
     WaylandProgram &program() { return m_program; }
@@ -35,13 +35,14 @@ public:
     bool resizeClient(QSize size) override;
     void focus() override;
     void typeKey(E2e::Key key) override;
+    InputDevices &input() { return *m_input; }
 
 private:
-    WaylandSession(SwayCompositor &sway, const E2e::ProgramOptions &options);
+    WaylandSession(Compositor &compositor, const E2e::ProgramOptions &options);
     void settle();
 
     WaylandProgram m_program;
-    std::unique_ptr<VirtualInput> m_input;
+    std::unique_ptr<InputDevices> m_input;
     QList<E2e::Button> m_held;
 };
 

@@ -68,6 +68,10 @@ void WireLog::parse(const QString &line)
         m_title = text(arguments.value(0));
     } else if (interface == QLatin1String("xdg_toplevel") && name == QLatin1String("set_app_id")) {
         m_appId = text(arguments.value(0));
+    } else if (interface == QLatin1String("xdg_surface")
+        && name == QLatin1String("set_window_geometry") && arguments.size() == 4) {
+        m_windowGeometry = QRect(
+            arguments[0].toInt(), arguments[1].toInt(), arguments[2].toInt(), arguments[3].toInt());
     } else if (interface == QLatin1String("zxdg_toplevel_decoration_v1")) {
         m_decorationRequests.append(name + u'(' + arguments.join(QStringLiteral(", ")) + u')');
     }

@@ -3,6 +3,7 @@
 #include "CursorImage.h"
 
 #include <QHash>
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -36,6 +37,8 @@ public:
     // whether the program asked for any mode itself.
     QString decorationMode() const { return m_decorationMode; }
     QStringList decorationRequests() const { return m_decorationRequests; }
+    // The window geometry the program last set on its xdg_surface; empty when never.
+    QRect windowGeometry() const { return m_windowGeometry; }
     // Everything read so far, for failure messages.
     const QString &text() const { return m_text; }
 
@@ -58,6 +61,7 @@ private:
     QString m_appId;
     QString m_decorationMode;
     QStringList m_decorationRequests;
+    QRect m_windowGeometry;
 };
 
 } // namespace Wayland

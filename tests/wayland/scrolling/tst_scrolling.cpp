@@ -1,4 +1,4 @@
-// The scrolling checks of the X11 suite on sway: bars that come and go, thumbs that scroll live,
+// The scrolling checks of the X11 suite on Wayland: bars that come and go, thumbs that scroll live,
 // and a wheel and keys that scroll nothing, with the virtual pointer and keyboard.
 #include "ScrollingSuite.h"
 #include "WaylandMain.h"
@@ -13,8 +13,8 @@ class tst_Scrolling : public ScrollingSuite {
     Q_OBJECT
 
 public:
-    explicit tst_Scrolling(SwayCompositor &sway)
-        : m_sway(sway)
+    explicit tst_Scrolling(Compositor &compositor)
+        : m_compositor(compositor)
     {
     }
 
@@ -39,11 +39,13 @@ private slots:
 private:
     static QString eventOf(Input input)
     {
-        return input == Input::Wheel ? QStringLiteral("wl_pointer.axis_discrete")
+        // kwin's fake wheel sends no discrete steps: every compositor sends one axis event a
+        // notch.
+        return input == Input::Wheel ? QStringLiteral("wl_pointer.axis")
                                      : QStringLiteral("wl_keyboard.key");
     }
 
-    SwayCompositor &m_sway;
+    Compositor &m_compositor;
     std::unique_ptr<WaylandSession> m_session;
     int m_before = 0;
 };
@@ -51,7 +53,7 @@ private:
 void tst_Scrolling::init()
 {
     QString error;
-    m_session = WaylandSession::start(m_sway, {}, &error);
+    m_session = WaylandSession::start(m_compositor, {}, &error);
     QVERIFY2(m_session, qPrintable(error));
 }
 

@@ -1,11 +1,14 @@
 // The window as the program puts it on the Wayland wire and as the compositor shows it: its
-// title, its application id, its decorations, and how it ends.
+// title, its application id, its decorations, its icon, and how it ends.
 #include "Form1Layout.h"
+#include "KWinCompositor.h"
+#include "TitleBarButtons.h"
 #include "Wait.h"
 #include "WaylandMain.h"
 #include "WaylandSession.h"
 #include "WindowShot.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -35,8 +38,8 @@ class tst_Window : public QObject {
     Q_OBJECT
 
 public:
-    explicit tst_Window(SwayCompositor &sway)
-        : m_sway(sway)
+    explicit tst_Window(Compositor &compositor)
+        : m_compositor(compositor)
     {
     }
 
@@ -45,14 +48,17 @@ private slots:
 
     void toplevelIsForm1WithTheDesktopEntrysId();
     void serverSideDecorationsAndNoFrameOfItsOwn();
+    void noDecorationProtocolWhereTheClientDecorates();
+    void iconFoundThroughTheDesktopEntry();
     void ends_data();
     void ends();
     void clientSideTitleBarClosesTheWindow();
+    void clientSideTitleBarHasOnlyTheCloseBox();
 
 private:
-    bool startProgram(SwayCompositor &sway);
+    bool startProgram(Compositor &compositor);
 
-    SwayCompositor &m_sway;
+    Compositor &m_compositor;
     std::unique_ptr<WaylandSession> m_session;
 };
 
@@ -61,10 +67,10 @@ void tst_Window::cleanup()
     m_session.reset();
 }
 
-bool tst_Window::startProgram(SwayCompositor &sway)
+bool tst_Window::startProgram(Compositor &compositor)
 {
     QString error;
-    m_session = WaylandSession::start(sway, {}, &error);
+    m_session = WaylandSession::start(compositor, {}, &error);
     if (!m_session)
         qWarning("%s", qPrintable(error));
     return bool(m_session);
@@ -72,7 +78,7 @@ bool tst_Window::startProgram(SwayCompositor &sway)
 
 void tst_Window::toplevelIsForm1WithTheDesktopEntrysId()
 {
-    QVERIFY(startProgram(m_sway));
+    QVERIFY(startProgram(m_compositor));
     const WireLog &wire = m_session->program().wire();
     QCOMPARE(wire.title(), QStringLiteral("Form1"));
     // Compositors look the window's name and icon up in the desktop entry of its app id.
@@ -84,7 +90,9 @@ void tst_Window::serverSideDecorationsAndNoFrameOfItsOwn()
     // Where the compositor decorates, the surface is the client area alone. The title bar's
     // buttons are the compositor's: xdg-shell has no request that names them, so the program
     // asks for no state that a minimise or maximise box would give.
-    QVERIFY(startProgram(m_sway));
+    if (!m_compositor.drawsTitleBar())
+        QSKIP("this compositor leaves the decorations to the client");
+    QVERIFY(startProgram(m_compositor));
     WaylandProgram &program = m_session->program();
     QCOMPARE(program.wire().decorationMode(), serverSide);
     QCOMPARE(program.windowRect().size(), Form1Layout::clientSize);
@@ -95,13 +103,37 @@ void tst_Window::serverSideDecorationsAndNoFrameOfItsOwn()
     QCOMPARE(shot.panelPosition(), std::optional(Form1Layout::panel.topLeft()));
 }
 
+void tst_Window::noDecorationProtocolWhereTheClientDecorates()
+{
+    // mutter offers no xdg-decoration: the program is told no mode, and asks for none.
+    if (m_compositor.drawsTitleBar())
+        QSKIP("this compositor draws the title bar");
+    QVERIFY(startProgram(m_compositor));
+    const WireLog &wire = m_session->program().wire();
+    QCOMPARE(wire.decorationMode(), QString());
+    QCOMPARE(wire.decorationRequests(), QStringList());
+}
+
+void tst_Window::iconFoundThroughTheDesktopEntry()
+{
+    // kwin shows the icon that the desktop entry named by the app id names.
+    auto *kwin = dynamic_cast<KWinCompositor *>(&m_compositor);
+    if (!kwin)
+        QSKIP("only kwin says which icon it found for a window");
+    QVERIFY(startProgram(m_compositor));
+    const QString icon = kwin->icon(m_session->program().processId());
+    QVERIFY2(
+        icon.contains(QStringLiteral("QIcon(\"%1\"").arg(desktopEntryName())), qPrintable(icon));
+}
+
 enum class Ending { CloseRequest, Terminate };
 
 void tst_Window::ends_data()
 {
     QTest::addColumn<Ending>("ending");
 
-    QTest::newRow("the compositor's close (xdg_toplevel.close)") << Ending::CloseRequest;
+    QTest::newRow("the compositor's close (xdg_toplevel.close, Alt+F4 on mutter)")
+        << Ending::CloseRequest;
     QTest::newRow("SIGTERM, as at log-off") << Ending::Terminate;
 }
 
@@ -109,7 +141,7 @@ void tst_Window::ends()
 {
     QFETCH(Ending, ending);
 
-    QVERIFY(startProgram(m_sway));
+    QVERIFY(startProgram(m_compositor));
     WaylandProgram &program = m_session->program();
     if (ending == Ending::CloseRequest)
         program.requestClose();
@@ -125,12 +157,17 @@ void tst_Window::clientSideTitleBarClosesTheWindow()
     // A compositor that leaves the decorations to the client gets Qt's own title bar: the
     // window's title and the close box in it, which ends the program like any close.
     QString error;
-    const std::unique_ptr<SwayCompositor> sway
-        = SwayCompositor::start(Decorations::ClientSide, &error);
-    QVERIFY2(sway, qPrintable(error));
-    QVERIFY(startProgram(*sway));
+    std::unique_ptr<SwayCompositor> sway;
+    if (m_compositor.drawsTitleBar()) {
+        if (!dynamic_cast<SwayCompositor *>(&m_compositor))
+            QSKIP("played on sway with client-side decorations and on mutter");
+        sway = SwayCompositor::start(Decorations::ClientSide, &error);
+        QVERIFY2(sway, qPrintable(error));
+    }
+    QVERIFY(startProgram(sway ? *sway : m_compositor));
     WaylandProgram &program = m_session->program();
-    QCOMPARE(program.wire().decorationMode(), clientSide);
+    if (sway)
+        QCOMPARE(program.wire().decorationMode(), clientSide);
     const QRect frame = program.windowRect();
     QCOMPARE(WindowShot(program.grabClient()).panelPosition(),
         std::optional(Form1Layout::panel.topLeft()));
@@ -141,6 +178,36 @@ void tst_Window::clientSideTitleBarClosesTheWindow()
     QVERIFY2(program.waitForExit(15s), "the close box did not close the window");
     QVERIFY2(program.exitCode() == 0,
         qPrintable(program.exitDescription() + QStringLiteral(": ") + program.output()));
+}
+
+void tst_Window::clientSideTitleBarHasOnlyTheCloseBox()
+{
+    // Where the compositor leaves the title bar to the client, the program draws one with the
+    // caption and the close box alone, and keeps the whole client area below it. sway with
+    // `border csd` says so only after the first frame.
+    QString error;
+    std::unique_ptr<SwayCompositor> sway;
+    if (m_compositor.drawsTitleBar()) {
+        if (!dynamic_cast<SwayCompositor *>(&m_compositor))
+            QSKIP("played on sway with client-side decorations and on mutter");
+        sway = SwayCompositor::start(Decorations::ClientSide, &error);
+        QVERIFY2(sway, qPrintable(error));
+    }
+    QVERIFY(startProgram(sway ? *sway : m_compositor));
+    WaylandProgram &program = m_session->program();
+    const QRect window = program.windowRect();
+    QCOMPARE(window.size(), Form1Layout::clientSize + QSize(0, 30));
+    QCOMPARE(WindowShot(program.grabClient()).panelPosition(),
+        std::optional(Form1Layout::panel.topLeft()));
+    const QImage bar = program.grab(QRect(window.topLeft(), QSize(window.width(), 30)));
+    const QList<QPair<int, int>> buttons = titleBarButtons(bar);
+    if (const QString directory = qEnvironmentVariable("E2E_SHOT_DIR"); !directory.isEmpty())
+        bar.save(
+            QDir(directory).filePath(QStringLiteral("title-bar-%1.png").arg(m_compositor.name())));
+    QCOMPARE(buttons.size(), 1);
+    const int closeBoxMiddle = window.width() + closeBoxFromTopRight.x();
+    QVERIFY2(buttons.first().first <= closeBoxMiddle && closeBoxMiddle <= buttons.first().second,
+        "the one box is not where the close box goes");
 }
 
 int main(int argc, char *argv[])

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Compositor.h"
+#include "PrivateSession.h"
+
+#include <QByteArray>
+#include <QDBusObjectPath>
+
+namespace Wayland {
+
+// GNOME's compositor, headless with one virtual monitor, in a session of its own. Input goes
+// through its RemoteDesktop D-Bus API, pixels come from a ScreenCast stream of the monitor read
+// through PipeWire. It leaves decorations to the client, and tells no client where its window is.
+class MutterCompositor : public Compositor {
+public:
+    static QString missingPrerequisite();
+    static std::unique_ptr<MutterCompositor> start(QString *error);
+    ~MutterCompositor() override;
+
+    static constexpr QSize screenSize {1280, 1024};
+
+    QString name() const override { return QStringLiteral("mutter"); }
+    QSize outputSize() const override { return screenSize; }
+    bool drawsTitleBar() const override { return false; }
+    QString socketPath() const override;
+    QRect windowRect(qint64 pid, QSize surfaceSize) override;
+    QImage grab(const QRect &rect, QString *error = nullptr) override;
+    std::unique_ptr<InputDevices> connectInput(QString *error) override;
+    // mutter has no request for these: the keyboard's shortcuts do them.
+    bool resizeWindow(qint64 pid, QSize size) override;
+    void focus(qint64 pid) override;
+    void close(qint64 pid) override;
+    QString log() const override;
+
+private:
+    MutterCompositor() = default;
+    bool startScreenCast(QString *error);
+    // Reads the frames the stream has sent until none has come for the quiet time.
+    void readFrames(std::chrono::milliseconds quiet);
+
+    std::unique_ptr<PrivateSession> m_session;
+    QString m_castSession;
+    QProcess *m_frames = nullptr;
+    QByteArray m_pending;
+    QImage m_frame;
+    QImage m_background;
+};
+
+} // namespace Wayland
