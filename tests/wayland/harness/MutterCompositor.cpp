@@ -1,5 +1,6 @@
 #include "MutterCompositor.h"
 
+#include "ChildProcess.h"
 #include "Wait.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QDBusReply>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <iterator>
@@ -132,7 +134,7 @@ QString MutterCompositor::missingPrerequisite()
     return {};
 }
 
-std::unique_ptr<MutterCompositor> MutterCompositor::start(QString *error)
+std::unique_ptr<MutterCompositor> MutterCompositor::start(QString *error, X11 x11)
 {
     std::unique_ptr<MutterCompositor> mutter(new MutterCompositor);
     mutter->m_session = PrivateSession::start(error);
@@ -142,12 +144,14 @@ std::unique_ptr<MutterCompositor> MutterCompositor::start(QString *error)
     const QProcessEnvironment environment = session.environment();
     session.run(QStringLiteral("pipewire"), QStringLiteral("pipewire"), {}, environment);
     session.run(QStringLiteral("wireplumber"), QStringLiteral("wireplumber"), {}, environment);
-    QProcess &process = session.run(QStringLiteral("mutter"), QStringLiteral("mutter"),
-        {QStringLiteral("--wayland"), QStringLiteral("--headless"), QStringLiteral("--no-x11"),
-            QStringLiteral("--virtual-monitor"),
-            QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height()),
-            QStringLiteral("--wayland-display"), QLatin1String(socketName)},
-        environment);
+    QStringList arguments {QStringLiteral("--wayland"), QStringLiteral("--headless"),
+        QStringLiteral("--virtual-monitor"),
+        QStringLiteral("%1x%2").arg(screenSize.width()).arg(screenSize.height()),
+        QStringLiteral("--wayland-display"), QLatin1String(socketName)};
+    if (x11 == X11::Without)
+        arguments << QStringLiteral("--no-x11");
+    QProcess &process
+        = session.run(QStringLiteral("mutter"), QStringLiteral("mutter"), arguments, environment);
     const auto ready = [&] {
         return process.state() == QProcess::NotRunning
             || (QFile::exists(mutter->socketPath())
@@ -159,6 +163,10 @@ std::unique_ptr<MutterCompositor> MutterCompositor::start(QString *error)
     }
     if (!mutter->startScreenCast(error))
         return nullptr;
+    if (x11 == X11::With && !E2e::waitUntil([&] { return !mutter->x11Display().isEmpty(); }, 15s)) {
+        *error = QStringLiteral("mutter started no Xwayland: %1").arg(mutter->log());
+        return nullptr;
+    }
     return mutter;
 }
 
@@ -231,17 +239,39 @@ QString MutterCompositor::socketPath() const
     return QDir(m_session->runtimeDirectory()).filePath(QLatin1String(socketName));
 }
 
+QString MutterCompositor::x11Display() const
+{
+    static const QRegularExpression announced(QStringLiteral("Using public X11 display (:\\d+)"));
+    const QRegularExpressionMatch match = announced.match(
+        E2e::readLog(QDir(m_session->baseDirectory()).filePath(QStringLiteral("mutter.log"))));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+QString MutterCompositor::x11Authority() const
+{
+    const QDir runtime(m_session->runtimeDirectory());
+    const QStringList cookies
+        = runtime.entryList({QStringLiteral(".mutter-Xwaylandauth.*")}, QDir::Files | QDir::Hidden);
+    return cookies.isEmpty() ? QString() : runtime.filePath(cookies.first());
+}
+
 QRect MutterCompositor::windowRect(qint64, QSize surfaceSize)
 {
     // mutter tells no client where a window is: it is where the screen differs from the empty
-    // desktop, and it is placed once that has the surface's size. A repaint dithers the
-    // desktop's gradient anew: only a clear difference counts.
+    // desktop, and it is placed once that has the surface's size.
+    if (surfaceSize.isEmpty())
+        return {};
+    const QRect changed = changedRect();
+    return changed.size() == surfaceSize ? changed : QRect();
+}
+
+QRect MutterCompositor::changedRect()
+{
+    // A repaint dithers the desktop's gradient anew: only a clear difference counts.
     const auto differs = [](QRgb a, QRgb b) {
         return qAbs(qRed(a) - qRed(b)) > 24 || qAbs(qGreen(a) - qGreen(b)) > 24
             || qAbs(qBlue(a) - qBlue(b)) > 24;
     };
-    if (surfaceSize.isEmpty())
-        return {};
     readFrames(30ms);
     if (m_frame.size() != m_background.size())
         return {};
@@ -258,8 +288,7 @@ QRect MutterCompositor::windowRect(qint64, QSize surfaceSize)
             }
         }
     }
-    const QRect changed(QPoint(left, top), QPoint(right, bottom));
-    return changed.size() == surfaceSize ? changed : QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 QImage MutterCompositor::grab(const QRect &rect, QString *error)

@@ -14,7 +14,9 @@ namespace Wayland {
 class MutterCompositor : public Compositor {
 public:
     static QString missingPrerequisite();
-    static std::unique_ptr<MutterCompositor> start(QString *error);
+    // With X11, mutter runs Xwayland for the X clients and draws their frames itself.
+    enum class X11 { Without, With };
+    static std::unique_ptr<MutterCompositor> start(QString *error, X11 x11 = X11::Without);
     ~MutterCompositor() override;
 
     static constexpr QSize screenSize {1280, 1024};
@@ -31,6 +33,13 @@ public:
     void focus(qint64 pid) override;
     void close(qint64 pid) override;
     QString log() const override;
+    // The X display mutter's Xwayland serves (":1"), once it says so; empty without X11.
+    QString x11Display() const;
+    // The cookie file its X clients need (XAUTHORITY).
+    QString x11Authority() const;
+    // Where the screen differs from the empty desktop: the windows and what mutter draws
+    // around them.
+    QRect changedRect();
 
 private:
     MutterCompositor() = default;

@@ -9,7 +9,8 @@ namespace Wayland {
 
 // The boxes at the right end of a title bar, as the user sees them: runs of columns holding
 // pixels clearly unlike the bar's own colour, at least three plain columns apart. The caption
-// sits further left, in the middle of the bar. Each run is its first and last column.
+// sits further left, in the middle of the bar; the outermost columns may be a frame's edge. Each
+// run is its first and last column.
 inline QList<QPair<int, int>> titleBarButtons(const QImage &bar)
 {
     constexpr int buttonArea = 110;
@@ -37,7 +38,7 @@ inline QList<QPair<int, int>> titleBarButtons(const QImage &bar)
     };
     QList<QPair<int, int>> runs;
     int plainColumns = 0;
-    for (int x = from; x < image.width(); ++x) {
+    for (int x = from; x < image.width() - 2; ++x) {
         bool marked = false;
         for (int y = top; y < bottom && !marked; ++y)
             marked = unlike(image.pixel(x, y));

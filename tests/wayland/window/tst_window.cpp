@@ -1,7 +1,10 @@
 // The window as the program puts it on the Wayland wire and as the compositor shows it: its
 // title, its application id, its decorations, its icon, and how it ends.
+#include "ChildProcess.h"
 #include "Form1Layout.h"
 #include "KWinCompositor.h"
+#include "MutterCompositor.h"
+#include "ProgramFiles.h"
 #include "TitleBarButtons.h"
 #include "Wait.h"
 #include "WaylandMain.h"
@@ -10,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace E2e;
@@ -54,6 +58,7 @@ private slots:
     void ends();
     void clientSideTitleBarClosesTheWindow();
     void clientSideTitleBarHasOnlyTheCloseBox();
+    void xwaylandFrameHasOnlyTheCloseBox();
 
 private:
     bool startProgram(Compositor &compositor);
@@ -208,6 +213,85 @@ void tst_Window::clientSideTitleBarHasOnlyTheCloseBox()
     const int closeBoxMiddle = window.width() + closeBoxFromTopRight.x();
     QVERIFY2(buttons.first().first <= closeBoxMiddle && closeBoxMiddle <= buttons.first().second,
         "the one box is not where the close box goes");
+}
+
+namespace {
+
+// The corner of the panel's fill: the first row mostly of its colour.
+std::optional<QPoint> panelFillCorner(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0;
+        int first = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == Form1Layout::panelFill) {
+                first = first < 0 ? x : first;
+                ++count;
+            }
+        }
+        if (count > Form1Layout::panel.width() / 2)
+            return QPoint(first, y);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void tst_Window::xwaylandFrameHasOnlyTheCloseBox()
+{
+    // Through Xwayland mutter draws the frame itself, and honours the window's Motif hints.
+    if (!dynamic_cast<MutterCompositor *>(&m_compositor))
+        QSKIP("played on mutter");
+    QString error;
+    const std::unique_ptr<MutterCompositor> mutter
+        = MutterCompositor::start(&error, MutterCompositor::X11::With);
+    QVERIFY2(mutter, qPrintable(error));
+    QTemporaryDir directory;
+    QProcess program;
+    const std::optional<ProgramFiles> files = prepareProgramFiles(directory, {}, program, &error);
+    QVERIFY2(files, qPrintable(error));
+    QProcessEnvironment environment = mutter->clientEnvironment(files->runtimeDirectory);
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("DISPLAY"), mutter->x11Display());
+    environment.insert(QStringLiteral("XAUTHORITY"), mutter->x11Authority());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProcessEnvironment(environment);
+    endWithParent(program);
+    program.start(QStringLiteral(WAYLAND_PROGRAM), QStringList());
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+
+    QRect frame;
+    std::optional<QPoint> fill;
+    const bool shown = waitUntil(
+        [&] {
+            frame = mutter->changedRect();
+            fill = frame.isEmpty() ? std::nullopt : panelFillCorner(mutter->grab(frame));
+            return fill.has_value() || program.state() != QProcess::Running;
+        },
+        60s, 50ms);
+    QVERIFY2(shown && fill, "no window with the panel showed");
+    // The frame's extents say how tall mutter's title bar is.
+    QProcess xprop;
+    xprop.setProcessEnvironment(environment);
+    xprop.start(QStringLiteral("xprop"),
+        {QStringLiteral("-name"), QStringLiteral("Form1"), QStringLiteral("_NET_FRAME_EXTENTS")});
+    QVERIFY(xprop.waitForFinished(10000));
+    const QStringList extents
+        = QString::fromLatin1(xprop.readAllStandardOutput()).section(u'=', 1).split(u',');
+    QCOMPARE(extents.size(), 4);
+    const int titleHeight = extents[2].trimmed().toInt();
+    QVERIFY2(titleHeight > 8, qPrintable(extents.join(u',')));
+
+    const QPoint client = frame.topLeft() + *fill - Form1Layout::boxClientOrigin
+        - Form1Layout::panel.topLeft() - QPoint(Form1Layout::panelBevel, Form1Layout::panelBevel);
+    const QImage bar = mutter->grab(QRect(
+        client - QPoint(0, titleHeight), QSize(Form1Layout::clientSize.width(), titleHeight)));
+    if (const QString shots = qEnvironmentVariable("E2E_SHOT_DIR");
+        !shots.isEmpty() && QDir().mkpath(shots))
+        bar.save(QDir(shots).filePath(QStringLiteral("xwayland-title-bar.png")));
+    QCOMPARE(titleBarButtons(bar).size(), 1);
+    program.terminate();
+    QVERIFY(program.waitForFinished(15000));
 }
 
 int main(int argc, char *argv[])
