@@ -58,6 +58,8 @@ private slots:
     void ends();
     void clientSideTitleBarClosesTheWindow();
     void clientSideTitleBarHasOnlyTheCloseBox();
+    void clientSideTitleBarMovesAndResizes_data();
+    void clientSideTitleBarMovesAndResizes();
     void xwaylandFrameHasOnlyTheCloseBox();
 
 private:
@@ -213,6 +215,55 @@ void tst_Window::clientSideTitleBarHasOnlyTheCloseBox()
     const int closeBoxMiddle = window.width() + closeBoxFromTopRight.x();
     QVERIFY2(buttons.first().first <= closeBoxMiddle && closeBoxMiddle <= buttons.first().second,
         "the one box is not where the close box goes");
+}
+
+void tst_Window::clientSideTitleBarMovesAndResizes_data()
+{
+    QTest::addColumn<QPoint>("pressFromTopLeft");
+    QTest::addColumn<QPoint>("by");
+    QTest::addColumn<QRect>("change");
+
+    // From the window's corner to where the button goes down, how far the pointer then goes,
+    // and what that does to the window's rectangle: a move or a resize.
+    QTest::newRow("dragging the bar moves the window")
+        << QPoint(60, 15) << QPoint(90, 70) << QRect(90, 70, 0, 0);
+    QTest::newRow("dragging the bottom right corner resizes it")
+        << QPoint(333, 221) << QPoint(40, 30) << QRect(0, 0, 40, 30);
+}
+
+void tst_Window::clientSideTitleBarMovesAndResizes()
+{
+    QFETCH(QPoint, pressFromTopLeft);
+    QFETCH(QPoint, by);
+    QFETCH(QRect, change);
+
+    QString error;
+    std::unique_ptr<SwayCompositor> sway;
+    if (m_compositor.drawsTitleBar()) {
+        if (!dynamic_cast<SwayCompositor *>(&m_compositor))
+            QSKIP("played on sway with client-side decorations and on mutter");
+        sway = SwayCompositor::start(Decorations::ClientSide, &error);
+        QVERIFY2(sway, qPrintable(error));
+    }
+    QVERIFY(startProgram(sway ? *sway : m_compositor));
+    WaylandProgram &program = m_session->program();
+    const QRect before = program.windowRect();
+    const QPoint start = before.topLeft() + pressFromTopLeft;
+    m_session->moveToScreen(start);
+    m_session->press(LeftButton);
+    // In steps, as a hand moves: the compositor takes over the pointer after the press.
+    for (int step = 1; step <= 5; ++step)
+        m_session->moveToScreen(start + by * step / 5);
+    m_session->release(LeftButton);
+    const QRect expected(before.topLeft() + change.topLeft(), before.size() + change.size());
+    QRect after;
+    waitUntil(
+        [&] {
+            after = program.windowRect();
+            return after == expected;
+        },
+        5s, 50ms);
+    QCOMPARE(after, expected);
 }
 
 namespace {
