@@ -112,15 +112,17 @@ void WaylandSession::turn(E2e::Button wheel)
 
 E2e::WindowShot WaylandSession::shot()
 {
-    // The settle after an input guesses when the program is done; a still picture confirms it
-    // when the machine is too busy for the guess.
+    // The settle after an input guesses when the program is done; a picture that holds still
+    // for three grabs confirms it when the machine is too busy for the guess (with several
+    // compositors at work, two in a row still caught the program before its repaint).
     QImage image = m_program.grabClient();
+    int stillFor = 0;
     E2e::waitUntil(
         [&] {
             QImage next = m_program.grabClient();
-            const bool still = next == image;
+            stillFor = next == image ? stillFor + 1 : 0;
             image = std::move(next);
-            return still;
+            return stillFor >= 2;
         },
         1s, 0ms);
     return E2e::WindowShot(image);
