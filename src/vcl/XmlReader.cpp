@@ -417,18 +417,31 @@ void TXmlReader::ReadStartTag()
     m_token = TToken::StartElement;
 }
 
-// Sorted, so that an element with many attributes costs no more than n log n comparisons.
+// Pairwise for the few attributes an element usually has; sorted beyond, so that an element with
+// many costs no more than n log n comparisons.
 void TXmlReader::CheckAttributes()
 {
-    std::vector<std::size_t> order(m_attributes.size());
+    const auto twice = [this](std::string_view name) {
+        std::string message = "<";
+        message.append(m_name).append("> has the attribute '").append(name).append("' twice");
+        Fail(std::move(message));
+    };
+    const std::size_t count = m_attributes.size();
+    if (count <= 8) {
+        for (std::size_t i = 1; i < count; ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (m_attributes[i].Name == m_attributes[j].Name)
+                    twice(m_attributes[i].Name);
+        return;
+    }
+    std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
         return m_attributes[a].Name < m_attributes[b].Name;
     });
-    for (std::size_t i = 1; i < order.size(); ++i)
+    for (std::size_t i = 1; i < count; ++i)
         if (m_attributes[order[i]].Name == m_attributes[order[i - 1]].Name)
-            Fail("<" + std::string(m_name) + "> has the attribute '"
-                + std::string(m_attributes[order[i]].Name) + "' twice");
+            twice(m_attributes[order[i]].Name);
 }
 
 void TXmlReader::ReadAttributeValue(TValueSpan &span)

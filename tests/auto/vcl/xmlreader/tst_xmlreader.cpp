@@ -103,6 +103,9 @@ void tst_XmlReader::wellFormed_data()
         << QByteArray("\xEF\xBB\xBF<a/>") << QStringList {"<a>", "</a>"};
     QTest::newRow("both quote kinds") << QByteArray("<a x=\"it's\" y='say \"hi\"'/>")
                                       << QStringList {"<a x=it's y=say \"hi\">", "</a>"};
+    QTest::newRow("many attributes")
+        << QByteArray("<a j='' i='' h='' g='' f='' e='' d='' c='' b='' a=''/>")
+        << QStringList {"<a j= i= h= g= f= e= d= c= b= a=>", "</a>"};
     QTest::newRow("space around =")
         << QByteArray("<a x = \"1\"\n\ty\t=\t'2'/>") << QStringList {"<a x=1 y=2>", "</a>"};
     QTest::newRow("predefined entities")
@@ -169,6 +172,9 @@ void tst_XmlReader::malformed_data()
         << QByteArray("<a/><![CDATA[x]]>") << 1 << "CDATA section outside";
     QTest::newRow("duplicate attribute")
         << QByteArray("<a x='1' y='2' x='3'/>") << 1 << "attribute 'x' twice";
+    QTest::newRow("duplicate among many attributes")
+        << QByteArray("<a a0='' a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' a5=''/>") << 1
+        << "attribute 'a5' twice";
     QTest::newRow("attributes without space between")
         << QByteArray("<a x='1'y='2'/>") << 1 << "separated by white space";
     QTest::newRow("attribute without a value") << QByteArray("<a x/>") << 1 << "'='";
