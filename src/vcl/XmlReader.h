@@ -21,8 +21,9 @@ struct TXmlAttribute {
 // other entity. It checks the document is well-formed but does not process namespaces: a prefixed
 // name is a name like any other.
 //
-// Work is linear in the input (attributes' names are compared sorted), nothing recurses, and
-// memory is a copy of the input at most plus the names of the open elements.
+// Work is linear in the input but for an element's attributes, whose names are compared sorted;
+// nothing recurses; memory is a few copies of the input at most (UTF-8 of UTF-16, decoded text and
+// attribute values) and a view per open element.
 class TXmlReader {
 public:
     enum class TToken {
