@@ -4,12 +4,12 @@
 #include "Image.h"
 #include "Panel.h"
 #include "ScrollBox.h"
+#include "XmlReader.h"
 #include "qt/QtColors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMetaProperty>
-#include <QXmlStreamReader>
 
 #include <functional>
 #include <map>
@@ -46,23 +46,32 @@ public:
         , m_published(published)
         , m_className(QString::fromUtf8(
               published.Class().Name.data(), qsizetype(published.Class().Name.size())))
-        , m_xml(xml)
+        , m_xml(std::string_view(xml.constData(), std::size_t(xml.size())))
     {
     }
 
     void Read()
     {
-        if (!m_xml.readNextStartElement() || m_xml.name() != u"object")
+        TXmlReader::TToken token;
+        do
+            token = m_xml.ReadNext();
+        while (token == TXmlReader::TToken::Comment
+            || token == TXmlReader::TToken::ProcessingInstruction);
+        if (token == TXmlReader::TToken::Invalid)
+            FailMalformed(QStringLiteral("the layout must start with an <object> element: "));
+        if (m_xml.Name() != "object")
             Fail(QStringLiteral("the layout must start with an <object> element"));
-        const QString className = Attribute(u"class");
+        const QString className = Attribute("class");
         if (className != m_className)
             Fail(QStringLiteral("the layout is for class '%1', not '%2'")
                      .arg(className, m_className));
-        m_form->SetName(Attribute(u"name"));
+        m_form->SetName(Attribute("name"));
         HoldAlignment(m_form);
         ReadBody(m_form, 0);
-        if (m_xml.hasError())
-            Fail(m_xml.errorString());
+        // Only comments and processing instructions may follow; the reader checks it.
+        while (m_xml.ReadNext() != TXmlReader::TToken::EndDocument)
+            if (m_xml.HasError())
+                FailMalformed({});
     }
 
     // Aligns every container once its whole tree is read, parents before their children.
@@ -82,30 +91,85 @@ private:
     [[noreturn]] void Fail(const QString &message) const
     {
         throw ELayoutError(
-            QStringLiteral("layout line %1: %2").arg(m_xml.lineNumber()).arg(message));
+            QStringLiteral("layout line %1: %2").arg(m_xml.LineNumber()).arg(message));
     }
 
-    QString Attribute(QAnyStringView name)
+    // The XML is not well-formed: the reader says where and why.
+    [[noreturn]] void FailMalformed(const QString &prefix) const
     {
-        const QStringView value = m_xml.attributes().value(name.toString());
-        if (value.isEmpty())
-            Fail(
-                QStringLiteral("<%1> needs the attribute '%2'").arg(m_xml.name(), name.toString()));
-        return value.toString();
+        throw ELayoutError(QStringLiteral("layout line %1: %2%3")
+                               .arg(m_xml.ErrorLine())
+                               .arg(prefix, Text(m_xml.Error())));
+    }
+
+    static QString Text(std::string_view text)
+    {
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+
+    QString Attribute(std::string_view name) const
+    {
+        const std::string_view value = m_xml.Attribute(name);
+        if (value.empty())
+            Fail(QStringLiteral("<%1> needs the attribute '%2'")
+                     .arg(Text(m_xml.Name()), Text(name)));
+        return Text(value);
+    }
+
+    // Steps to the next element inside the current one, past text, comments and processing
+    // instructions; false at the current element's end.
+    bool ReadNextStartElement()
+    {
+        for (;;) {
+            switch (m_xml.ReadNext()) {
+            case TXmlReader::TToken::StartElement:
+                return true;
+            case TXmlReader::TToken::EndElement:
+            case TXmlReader::TToken::EndDocument:
+                return false;
+            case TXmlReader::TToken::Invalid:
+                FailMalformed({});
+            case TXmlReader::TToken::Characters:
+            case TXmlReader::TToken::Comment:
+            case TXmlReader::TToken::ProcessingInstruction:
+                break;
+            }
+        }
+    }
+
+    // The text of the element just started, up to its end; an element inside it is refused.
+    QString ReadElementText()
+    {
+        std::string text;
+        for (;;) {
+            switch (m_xml.ReadNext()) {
+            case TXmlReader::TToken::Characters:
+                text += m_xml.Text();
+                break;
+            case TXmlReader::TToken::StartElement:
+                Fail(QStringLiteral("a <property> holds text, not <%1>").arg(Text(m_xml.Name())));
+            case TXmlReader::TToken::Invalid:
+                FailMalformed({});
+            case TXmlReader::TToken::EndElement:
+            case TXmlReader::TToken::EndDocument:
+                return Text(text);
+            case TXmlReader::TToken::Comment:
+            case TXmlReader::TToken::ProcessingInstruction:
+                break;
+            }
+        }
     }
 
     void ReadBody(TControl *control, int depth)
     {
-        while (m_xml.readNextStartElement()) {
-            if (m_xml.name() == u"property")
+        while (ReadNextStartElement()) {
+            if (m_xml.Name() == "property")
                 ReadProperty(control);
-            else if (m_xml.name() == u"object")
+            else if (m_xml.Name() == "object")
                 ReadChild(control, depth + 1);
             else
-                Fail(QStringLiteral("unknown element <%1>").arg(m_xml.name()));
+                Fail(QStringLiteral("unknown element <%1>").arg(Text(m_xml.Name())));
         }
-        if (m_xml.hasError())
-            Fail(m_xml.errorString());
     }
 
     void ReadChild(TControl *parent, int depth)
@@ -113,8 +177,8 @@ private:
         if (depth > maxNestingDepth)
             Fail(QStringLiteral("controls are nested deeper than %1 levels").arg(maxNestingDepth));
         auto *container = qobject_cast<TWinControl *>(parent);
-        const QString className = Attribute(u"class");
-        const QString name = Attribute(u"name");
+        const QString className = Attribute("class");
+        const QString name = Attribute("name");
         const auto factory = ControlClasses().find(className);
         if (factory == ControlClasses().end())
             Fail(QStringLiteral("unknown class '%1' for '%2'").arg(className, name));
@@ -149,12 +213,10 @@ private:
 
     void ReadProperty(TControl *control)
     {
-        const QString path = Attribute(u"name");
-        const QString src = m_xml.attributes().value(QStringLiteral("src")).toString();
-        const QString graphic = m_xml.attributes().value(QStringLiteral("graphic")).toString();
-        const QString text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-        if (m_xml.hasError())
-            Fail(m_xml.errorString());
+        const QString path = Attribute("name");
+        const QString src = Text(m_xml.Attribute("src"));
+        const QString graphic = Text(m_xml.Attribute("graphic"));
+        const QString text = ReadElementText();
         const QStringList parts = path.split(u'.');
         QObject *target = control;
         for (qsizetype i = 0; i + 1 < parts.size(); ++i)
@@ -282,7 +344,7 @@ private:
     TForm *m_form;
     const TPublishedObject &m_published;
     const QString m_className;
-    QXmlStreamReader m_xml;
+    TXmlReader m_xml;
     std::vector<TWinControl *> m_heldAlignment;
 };
 

@@ -45,6 +45,8 @@ private slots:
     void handlersAreBoundByName_data();
     void handlersAreBoundByName();
     void layoutFoundWithoutRegardToCase();
+    void textReachesTheProperty_data();
+    void textReachesTheProperty();
     void brokenLayoutsFailClearly_data();
     void brokenLayoutsFailClearly();
 };
@@ -196,6 +198,45 @@ void tst_Layout::layoutFoundWithoutRegardToCase()
     }
 }
 
+QByteArray Utf16(const QByteArray &utf8, bool littleEndian)
+{
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(littleEndian ? low : high);
+        bytes.append(littleEndian ? high : low);
+    }
+    return bytes;
+}
+
+// However the XML spells the text, the property gets the same characters.
+void tst_Layout::textReachesTheProperty_data()
+{
+    QTest::addColumn<QByteArray>("layout");
+    const QByteArray caption = "<property name=\"Caption\">A&amp;B &lt;中&gt;</property>";
+    QTest::newRow("UTF-8") << Wrap(caption);
+    QTest::newRow("UTF-8 with a byte order mark and a declaration")
+        << "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + Wrap(caption);
+    QTest::newRow("UTF-16, little-endian")
+        << Utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + Wrap(caption), true);
+    QTest::newRow("UTF-16, big-endian") << Utf16(Wrap(caption), false);
+    QTest::newRow("CDATA and character references")
+        << Wrap("<property name=\"Caption\"><![CDATA[A&B <]]>&#x4e2d;&#62;</property>");
+    QTest::newRow("comments around and inside") << "<!-- a -->\n"
+            + Wrap("<property name=\"Caption\">A&amp;B <!-- b -->&lt;中&gt;</property>")
+            + "\n<!-- c -->\n";
+}
+
+void tst_Layout::textReachesTheProperty()
+{
+    QFETCH(QByteArray, layout);
+    TScreen screen;
+    TTestForm form;
+    ReadLayout(&form, layout);
+    QCOMPARE(form.Caption(), QStringLiteral("A&B <中>"));
+}
+
 void tst_Layout::brokenLayoutsFailClearly_data()
 {
     QTest::addColumn<QByteArray>("layout");
@@ -251,6 +292,19 @@ void tst_Layout::brokenLayoutsFailClearly_data()
         << Wrap("<control name=\"x\"/>") << "unknown element <control>";
     QTest::newRow("malformed XML") << Wrap("<property name=\"Left\">1</propertee>") << "line 1";
     QTest::newRow("empty") << QByteArray() << "must start with an <object>";
+    QTest::newRow("text after the layout") << Wrap({}) + "junk"
+                                           << "text after the root element";
+    QTest::newRow("second layout after the first")
+        << Wrap({}) + Wrap({}) << "a second root element";
+    QTest::newRow("document type declaration")
+        << "<!DOCTYPE object [<!ENTITY x \"y\">]>" + Wrap({}) << "document type declaration";
+    QTest::newRow("element inside a property")
+        << Wrap("<property name=\"Caption\"><b>x</b></property>") << "holds text, not <b>";
+    QTest::newRow("attribute given twice")
+        << Wrap("<object class=\"TPanel\" name=\"Panel1\" name=\"Panel2\"/>")
+        << "attribute 'name' twice";
+    QTest::newRow("error on a later line")
+        << Wrap("\n\n<property name=\"Left\">&nbsp;</property>") << "line 3: unknown entity";
     QTest::newRow("nested deeper than the limit") << Wrap(
         QByteArray("<object class=\"TPanel\" name=\"Nested\">").repeated(65)
         + QByteArray("</object>").repeated(65)) << "nested deeper than 64 levels";
