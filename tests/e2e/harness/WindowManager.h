@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrivateBus.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -34,7 +36,7 @@ private:
 
     QTemporaryDir m_home;
     // Declared in start-up order, so that they stop in reverse.
-    QProcess m_bus;
+    std::unique_ptr<PrivateBus> m_bus;
     QProcess m_process;
 };
 
