@@ -26,8 +26,10 @@ public:
 
     // For DBUS_SESSION_BUS_ADDRESS.
     QString address() const { return m_address; }
-    // The bus's socket, unix:path=<socketPath>.
+    // The bus's socket, unix:path=<socketPath>, alone in its directory but for the bus's own
+    // files: it serves as a runtime directory (XDG_RUNTIME_DIR) whose bus is this one.
     QString socketPath() const;
+    QString directory() const { return m_directory.path(); }
 
 private:
     PrivateBus() = default;

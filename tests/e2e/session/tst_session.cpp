@@ -1,14 +1,24 @@
 // The program in the user's session: it reads no command line, and starts and leaves nothing
 // behind, whatever the session lacks.
+#include "PrivateBus.h"
 #include "Session.h"
 #include "Wait.h"
 #include "WindowShot.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace E2e;
 
@@ -30,6 +40,59 @@ QStringList entriesOf(const QString &path)
     return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// The accessibility services of a desktop's session bus, as far as a client first meets them: the
+// accessibility bus (org.a11y.Bus, here the session bus itself), its status, and the registry
+// that applications embed themselves in.
+class AccessibilityServices : public QDBusVirtualObject {
+public:
+    explicit AccessibilityServices(QDBusConnection connection)
+        : m_connection(std::move(connection))
+    {
+    }
+
+    QString introspect(const QString &) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        QDBusMessage reply;
+        const QString member = message.member();
+        if (member == QLatin1String("GetAddress")) {
+            reply = message.createReply(QVariant(address));
+        } else if (member == QLatin1String("Get")
+            && message.interface() == QLatin1String("org.freedesktop.DBus.Properties")) {
+            // org.a11y.Status: IsEnabled, ScreenReaderEnabled.
+            reply = message.createReply(QVariant::fromValue(QDBusVariant(true)));
+        } else if (member == QLatin1String("Embed")) {
+            QMutexLocker lock(&m_mutex);
+            m_embeddedBy = message.service();
+            QDBusArgument socket;
+            socket.beginStructure();
+            socket << m_connection.baseService()
+                   << QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"));
+            socket.endStructure();
+            reply = message.createReply(QVariant::fromValue(socket));
+        } else {
+            return false;
+        }
+        connection.send(reply);
+        return true;
+    }
+
+    // The unique name of the application that embedded itself, empty until one did.
+    QString embeddedBy() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_embeddedBy;
+    }
+
+    QString address;
+
+private:
+    QDBusConnection m_connection;
+    mutable QMutex m_mutex;
+    QString m_embeddedBy;
+};
+
 } // namespace
 
 class tst_Session : public QObject {
@@ -42,6 +105,8 @@ private slots:
     void ignoresCommandLine();
     void leavesNothingBehind_data();
     void leavesNothingBehind();
+    void accessibleOverSessionBus_data();
+    void accessibleOverSessionBus();
 
 private:
     // Runs the program once, closes it and tells what it saw; null when it did not start.
@@ -185,6 +250,71 @@ void tst_Session::leavesNothingBehind()
     QCOMPARE(entriesOf(home.path()), QStringList());
     QCOMPARE(entriesOf(temporary.path()), QStringList());
     QVERIFY2(seen->output.isEmpty(), qPrintable(seen->output));
+}
+
+enum class BusNamed { InAddress, InRuntimeDirectory };
+
+void tst_Session::accessibleOverSessionBus_data()
+{
+    QTest::addColumn<BusNamed>("named");
+
+    QTest::newRow("bus named in DBUS_SESSION_BUS_ADDRESS") << BusNamed::InAddress;
+    QTest::newRow("bus at $XDG_RUNTIME_DIR/bus") << BusNamed::InRuntimeDirectory;
+}
+
+// Where the session has a bus, assistive technologies still reach the window through it.
+void tst_Session::accessibleOverSessionBus()
+{
+    QFETCH(BusNamed, named);
+
+    QString error;
+    const std::unique_ptr<PrivateBus> bus = PrivateBus::start(
+        QProcessEnvironment::systemEnvironment(), PrivateBus::Services::None, &error);
+    QVERIFY2(bus, qPrintable(error));
+    const QString connectionName = QStringLiteral("accessibility");
+    QDBusConnection connection = QDBusConnection::connectToBus(bus->address(), connectionName);
+    const auto disconnect
+        = qScopeGuard([&] { QDBusConnection::disconnectFromBus(connectionName); });
+    QVERIFY2(connection.isConnected(), qPrintable(connection.lastError().message()));
+    // Answered on a thread of their own: the program waits for the answers while the harness
+    // waits for its window.
+    QThread servicesThread;
+    AccessibilityServices services(connection);
+    services.address = bus->address();
+    services.moveToThread(&servicesThread);
+    servicesThread.start();
+    const auto stopThread = qScopeGuard([&] {
+        servicesThread.quit();
+        servicesThread.wait();
+    });
+    QVERIFY(connection.registerVirtualObject(QStringLiteral("/org/a11y/bus"), &services));
+    QVERIFY(connection.registerVirtualObject(
+        QStringLiteral("/org/a11y/atspi/accessible/root"), &services));
+    QVERIFY(connection.registerService(QStringLiteral("org.a11y.Bus")));
+    QVERIFY(connection.registerService(QStringLiteral("org.a11y.atspi.Registry")));
+
+    m_session = Session::start(*m_desktop,
+        {.adjustEnvironment =
+                [&](QProcessEnvironment &environment) {
+                    if (named == BusNamed::InAddress)
+                        environment.insert(
+                            QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
+                    else
+                        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), bus->directory());
+                }},
+        &error);
+    QVERIFY2(m_session, qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(!services.embeddedBy().isEmpty(), 10000);
+    // The application's accessible root answers, with the window among its children.
+    QDBusMessage ask = QDBusMessage::createMethodCall(services.embeddedBy(),
+        QStringLiteral("/org/a11y/atspi/accessible/root"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    ask << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("ChildCount");
+    const QDBusMessage answer = connection.call(ask, QDBus::Block, 10000);
+    QCOMPARE(answer.type(), QDBusMessage::ReplyMessage);
+    QVERIFY2(answer.arguments().value(0).value<QDBusVariant>().variant().toInt() >= 1,
+        "the application's accessible root has no child");
+    m_session.reset();
 }
 
 QTEST_GUILESS_MAIN(tst_Session)
