@@ -11,21 +11,17 @@ namespace E2e {
 
 namespace {
 
-// One desktop, no screen margins, no animation, and of the mouse bindings only the title bar's
-// drag, which moves the window as a user does: a test's clicks elsewhere outside the program's
-// window open none of the manager's menus and move or close no window, and clicks on it reach the
-// program without a passive grab that holds the pointer until the manager replays them.
+// One desktop, no screen margins, no animation, no mouse bindings: a test's clicks outside the
+// program's window open none of the manager's menus and move or close no window, and clicks on it
+// reach the program without a passive grab that holds the pointer until the manager replays them.
+// Where a test drags the title bar, as a user moves a window, that one binding is added.
 constexpr char openboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <placement><policy>Smart</policy></placement>
   <theme><name>Clearlooks</name><animateIconify>no</animateIconify></theme>
   <desktops><number>1</number></desktops>
   <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
-  <mouse>
-    <context name="Titlebar">
-      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
-    </context>
-  </mouse>
+  <mouse>%titlebar</mouse>
 </openbox_config>
 )";
 
@@ -84,6 +80,12 @@ const ManagerEntry &entry(WindowManagerKind kind)
     Q_UNREACHABLE();
 }
 
+constexpr char openboxTitleBarMove[] = R"(
+    <context name="Titlebar">
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+  )";
+
 bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -106,8 +108,8 @@ bool WindowManager::startBus(QProcessEnvironment &environment, QString *error)
     return true;
 }
 
-std::unique_ptr<WindowManager> WindowManager::start(
-    WindowManagerKind kind, const QString &displayName, XDisplay &display, QString *error)
+std::unique_ptr<WindowManager> WindowManager::start(WindowManagerKind kind,
+    const QString &displayName, XDisplay &display, QString *error, bool titleBarMoves)
 {
     const ManagerEntry &manager = entry(kind);
     const QString name = QString::fromLatin1(manager.name);
@@ -119,7 +121,11 @@ std::unique_ptr<WindowManager> WindowManager::start(
     std::unique_ptr<WindowManager> result(new WindowManager);
     QTemporaryDir &home = result->m_home;
     const QString configPath = home.filePath(QString::fromLatin1(manager.configFile));
-    if (!home.isValid() || (*manager.configFile && !writeFile(configPath, manager.config))) {
+    QByteArray config(manager.config);
+    config.replace("%titlebar",
+        kind == WindowManagerKind::Openbox && titleBarMoves ? QByteArray(openboxTitleBarMove)
+                                                            : QByteArray());
+    if (!home.isValid() || (*manager.configFile && !writeFile(configPath, config))) {
         *error = QStringLiteral("cannot write the %1 configuration").arg(name);
         return nullptr;
     }

@@ -24,8 +24,9 @@ public:
     static QString name(WindowManagerKind kind);
 
     // Returns once the manager frames new windows.
-    static std::unique_ptr<WindowManager> start(
-        WindowManagerKind kind, const QString &displayName, XDisplay &display, QString *error);
+    // With titleBarMoves, a drag of the title bar moves the window, under every manager.
+    static std::unique_ptr<WindowManager> start(WindowManagerKind kind, const QString &displayName,
+        XDisplay &display, QString *error, bool titleBarMoves = false);
     ~WindowManager();
     WindowManager(const WindowManager &) = delete;
     WindowManager &operator=(const WindowManager &) = delete;

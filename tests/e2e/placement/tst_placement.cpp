@@ -257,7 +257,7 @@ void tst_Placement::movedSoonAfterMappingStays()
     QFETCH(Mover, mover);
     QFETCH(int, delay);
 
-    startDesktop({.windowManager = manager});
+    startDesktop({.windowManager = manager, .titleBarMoves = true});
     if (QTest::currentTestFailed())
         return;
     XDisplay &display = m_desktop->display();
