@@ -27,7 +27,7 @@ if $with_tests; then
         clang libclang-rt-dev clang-format python3
         fonts-dejavu-core
         xvfb xauth x11-utils libxtst-dev libxfixes-dev
-        openbox xfwm4 icewm metacity twm dbus-daemon
+        openbox xfwm4 icewm metacity twm dbus-daemon dbus-x11
         binutils-mingw-w64-x86-64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
         desktop-file-utils valgrind
         weston sway grim libwayland-dev pkg-config

@@ -216,6 +216,9 @@ void TApplication::ApplyIcon()
 
 void TApplication::Run()
 {
+    // A signal that came while the program started ends it before anything is shown.
+    if (TerminationSignals::Pending())
+        Terminate();
     if (m_startFailed || m_terminated || !m_mainForm)
         return;
     if (m_showMainForm) {

@@ -1,6 +1,7 @@
 #include "DisplayOpening.h"
 
 #include "Font.h"
+#include "SessionBus.h"
 
 #include <QApplication>
 #include <QMutex>
@@ -8,8 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace Vcl {
 
@@ -21,11 +29,75 @@ struct HeldMessage {
     QString text;
 };
 
+// What libraries write to stderr themselves while the display opens (Xlib's word on a refused
+// authorisation): held like Qt's messages, and passed on unless opening fails.
+class HeldStandardError {
+public:
+    HeldStandardError()
+    {
+#ifdef Q_OS_LINUX
+        std::fflush(stderr);
+        const int held = ::memfd_create("held-stderr", MFD_CLOEXEC);
+        m_original = held < 0 ? -1 : ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (m_original < 0 || ::dup2(held, STDERR_FILENO) < 0) {
+            if (m_original >= 0)
+                ::close(std::exchange(m_original, -1));
+        }
+        if (held >= 0)
+            ::close(held);
+#endif
+    }
+    ~HeldStandardError()
+    {
+        PassOn();
+    }
+    HeldStandardError(const HeldStandardError &) = delete;
+    HeldStandardError &operator=(const HeldStandardError &) = delete;
+
+    // Puts stderr back and returns what was written meanwhile, at most `limit` bytes of it.
+    QByteArray Release(qsizetype limit = 64 * 1024)
+    {
+        QByteArray text;
+#ifdef Q_OS_LINUX
+        if (m_original < 0)
+            return text;
+        std::fflush(stderr);
+        const off_t size = ::lseek(STDERR_FILENO, 0, SEEK_END);
+        text.resize(size > 0 ? qsizetype(qMin<off_t>(size, off_t(limit))) : 0);
+        const ssize_t read
+            = text.isEmpty() ? 0 : ::pread(STDERR_FILENO, text.data(), text.size(), 0);
+        text.resize(qMax<ssize_t>(read, 0));
+        ::dup2(m_original, STDERR_FILENO);
+        ::close(std::exchange(m_original, -1));
+#else
+        Q_UNUSED(limit);
+#endif
+        return text;
+    }
+
+    // Puts stderr back and writes there what was held.
+    void PassOn()
+    {
+        const QByteArray text = Release();
+        if (!text.isEmpty()) {
+            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+            std::fflush(stderr);
+        }
+    }
+
+private:
+    int m_original = -1;
+};
+
 struct DisplayOpening {
     QMutex mutex; // Qt's platform plugins may log from threads of their own
     bool active = false;
     QList<HeldMessage> held;
     std::string programName;
+    HeldStandardError *standardError = nullptr;
+    // What Qt is given as the command line, for as long as the application object lives.
+    int argumentCount = 0;
+    char *arguments[2] = {nullptr, nullptr};
 };
 
 DisplayOpening &Opening()
@@ -34,14 +106,24 @@ DisplayOpening &Opening()
     return opening;
 }
 
-QString DisplayFailureReason(const QList<HeldMessage> &held, const QString &fatalText)
+QString DisplayFailureReason(
+    const QList<HeldMessage> &held, const QString &fatalText, const QByteArray &written)
 {
+    QString reason = fatalText.section(u'\n', 0, 0).trimmed();
     for (const HeldMessage &message : held) {
         const bool problem = message.type == QtWarningMsg || message.type == QtCriticalMsg;
-        if (problem && message.category.startsWith("qt.qpa"))
-            return message.text.trimmed();
+        if (problem && message.category.startsWith("qt.qpa")) {
+            reason = message.text.trimmed();
+            break;
+        }
     }
-    return fatalText.section(u'\n', 0, 0).trimmed();
+    // The first line a library wrote itself, such as the X server's reason for refusing.
+    for (const QByteArray &line : written.split('\n')) {
+        const QString text = QString::fromLocal8Bit(line).trimmed();
+        if (!text.isEmpty())
+            return QStringLiteral("%1 (%2)").arg(reason, text.left(200));
+    }
+    return reason;
 }
 
 void HoldDisplayMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
@@ -54,8 +136,10 @@ void HoldDisplayMessage(QtMsgType type, const QMessageLogContext &context, const
         return;
     }
     if (type == QtFatalMsg) {
+        const QByteArray written
+            = opening.standardError ? opening.standardError->Release() : QByteArray();
         std::fprintf(stderr, "%s: cannot open a display: %s\n", opening.programName.c_str(),
-            DisplayFailureReason(opening.held, text).toLocal8Bit().constData());
+            DisplayFailureReason(opening.held, text, written).toLocal8Bit().constData());
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }
@@ -78,6 +162,42 @@ void PrepareUnscaledDisplay()
         qunsetenv(scaling);
 }
 
+// Without XDG_RUNTIME_DIR, Qt makes a runtime directory of its own under the temporary directory
+// while it opens the display, only to look for a Flatpak marker there, warns about it and leaves
+// it. Meanwhile the temporary directory is one where nothing can be made; its warnings are dropped.
+class NoFallbackRuntimeDirectory {
+public:
+    NoFallbackRuntimeDirectory()
+        : m_active(qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+    {
+        if (!m_active)
+            return;
+        if (qEnvironmentVariableIsSet("TMPDIR"))
+            m_previous = qgetenv("TMPDIR");
+        qputenv("TMPDIR", "/dev/null");
+    }
+    ~NoFallbackRuntimeDirectory()
+    {
+        if (!m_active)
+            return;
+        if (m_previous)
+            qputenv("TMPDIR", *m_previous);
+        else
+            qunsetenv("TMPDIR");
+    }
+    NoFallbackRuntimeDirectory(const NoFallbackRuntimeDirectory &) = delete;
+    NoFallbackRuntimeDirectory &operator=(const NoFallbackRuntimeDirectory &) = delete;
+
+    bool Drops(const HeldMessage &message) const
+    {
+        return m_active && message.text.startsWith(QLatin1String("QStandardPaths: "));
+    }
+
+private:
+    bool m_active;
+    std::optional<QByteArray> m_previous;
+};
+
 } // namespace
 
 void PrepareDisplay()
@@ -87,6 +207,7 @@ void PrepareDisplay()
     qunsetenv("QT_IM_MODULES");
     qputenv("QT_IM_MODULE", "none");
     LoadFontConfiguration();
+    KeepSessionBusFromAutolaunching();
 }
 
 std::unique_ptr<QApplication> OpenDisplay(int &argc, char **argv)
@@ -98,15 +219,31 @@ std::unique_ptr<QApplication> OpenDisplay(int &argc, char **argv)
         opening.programName = ProgramName(argc, argv);
         opening.active = true;
     }
-    const QtMessageHandler previous = qInstallMessageHandler(HoldDisplayMessage);
-    auto core = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(previous);
+    // The program reads no command line: Qt gets the program's name alone, and none of its own
+    // options (-platform, -geometry, -stylesheet, -reverse, ...) act.
+    opening.argumentCount = argc > 0 && argv[0] ? 1 : 0;
+    opening.arguments[0] = opening.argumentCount ? argv[0] : nullptr;
+    std::unique_ptr<QApplication> core;
+    const NoFallbackRuntimeDirectory runtimeDirectory;
+    {
+        HeldStandardError standardError;
+        {
+            QMutexLocker lock(&opening.mutex);
+            opening.standardError = &standardError;
+        }
+        const QtMessageHandler previous = qInstallMessageHandler(HoldDisplayMessage);
+        core = std::make_unique<QApplication>(opening.argumentCount, opening.arguments);
+        qInstallMessageHandler(previous);
+        QMutexLocker lock(&opening.mutex);
+        opening.standardError = nullptr;
+    }
     QList<HeldMessage> held;
     {
         QMutexLocker lock(&opening.mutex);
         opening.active = false;
         held = std::exchange(opening.held, {});
     }
+    held.removeIf([&](const HeldMessage &message) { return runtimeDirectory.Drops(message); });
     for (const HeldMessage &message : std::as_const(held)) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
         qt_message_output(message.type, context, message.text);

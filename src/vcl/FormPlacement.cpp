@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -44,10 +43,12 @@ WindowFrame FormPlacement::Centred(
 
 PlacementStep FormPlacement::NextStep(const WindowFrame &placed, const WindowFrame &reported)
 {
-    // Frame margins reported while a resize is under way are not to be trusted either.
-    if (reported.clientSize != placed.clientSize)
+    // Whoever moved or resized the window (the user, the manager's policy, a pager, another
+    // client) has the last word: the window is no longer where the placement put it.
+    if (reported.clientSize != placed.clientSize
+        || reported.clientPosition != placed.clientPosition)
         return PlacementStep::End;
-    return reported == placed ? PlacementStep::Stay : PlacementStep::Centre;
+    return reported.margins == placed.margins ? PlacementStep::Stay : PlacementStep::Centre;
 }
 
 void FormPlacement::BeforeShow(TPosition position)
@@ -60,7 +61,6 @@ void FormPlacement::BeforeShow(TPosition position)
         return;
     m_announcedMargins = RequestFrameExtents(m_window, frameExtentsTimeout);
     Centre();
-    QTimer::singleShot(CentringGrace, this, [this] { m_centring = false; });
 }
 
 QMargins FormPlacement::ReportedMargins() const
@@ -86,16 +86,20 @@ void FormPlacement::Centre()
 
 void FormPlacement::Check()
 {
-    // A window manager may report the frame late and in steps, and may place a new window by its
-    // own policy when it maps it: while the window is being mapped, put it back where it belongs.
+    // A manager that did not tell its frame before the mapping shows it once the window is in it;
+    // the window is then centred again, once, provided it still stands where it was put.
     if (!m_centring || !m_window->windowHandle())
         return;
     const WindowFrame reported {
         m_window->geometry().topLeft(), m_window->size(), ReportedMargins()};
     switch (NextStep(m_target, reported)) {
     case PlacementStep::Stay:
+        // A frame known and as placed needs nothing more; no frame yet may still come.
+        if (!reported.margins.isNull() && m_window->windowHandle()->isExposed())
+            m_centring = false;
         break;
     case PlacementStep::Centre:
+        m_centring = false;
         Centre();
         break;
     case PlacementStep::End:

@@ -26,8 +26,10 @@ struct WindowFrame {
 // What a report of the window's geometry calls for while the window is being placed.
 enum class PlacementStep { Stay, Centre, End };
 
-// Where a form's window goes when it is shown for the first time, and keeping it there while the
-// window manager maps it. Owned by the form; watches the form's window itself.
+// Where a form's window goes when it is shown for the first time. It is centred once, before it
+// is shown, and moved again only to correct that placement when the frame was not known in time;
+// a move or resize by anyone else ends the placement. Owned by the form; watches the form's
+// window itself.
 class FormPlacement : public QObject {
     Q_OBJECT
 
@@ -43,12 +45,10 @@ public:
     // The client area that puts a frame of these margins at the centred position.
     static WindowFrame Centred(
         QRect screen, QRect virtualDesktop, QSize clientSize, QMargins margins);
-    // A resize is the user's (or the window manager's) word on the window: placement ends. A
-    // frame reported anew, or a move by the window manager's own policy, calls for centring again.
+    // A move or a resize, by the user, the window manager or another client, ends the placement;
+    // a frame other than the one the window was centred in, around the window where it was put,
+    // calls for centring again.
     static PlacementStep NextStep(const WindowFrame &placed, const WindowFrame &reported);
-
-    // How long after the first showing the window is held in place; mapping is over well within.
-    static constexpr int CentringGrace = 1000; // milliseconds
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

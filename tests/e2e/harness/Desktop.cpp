@@ -13,8 +13,8 @@ std::unique_ptr<Desktop> Desktop::start(const DesktopOptions &options, QString *
     if (!desktop->m_display)
         return nullptr;
     if (options.windowManager) {
-        desktop->m_windowManager = WindowManager::start(
-            *options.windowManager, desktop->displayName(), *desktop->m_display, error);
+        desktop->m_windowManager = WindowManager::start(*options.windowManager,
+            desktop->displayName(), *desktop->m_display, error, options.titleBarMoves);
         if (!desktop->m_windowManager)
             return nullptr;
     }

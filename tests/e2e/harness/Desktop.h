@@ -15,6 +15,8 @@ struct DesktopOptions {
     int dotsPerInch = 96;
     QSize screenSize {1024, 768};
     std::optional<WindowManagerKind> windowManager {};
+    // A drag of the title bar moves the window (openbox is otherwise given no mouse bindings).
+    bool titleBarMoves = false;
 };
 
 // A private X server with the harness's connection to it and, if asked for, a window manager.

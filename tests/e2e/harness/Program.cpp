@@ -4,8 +4,10 @@
 #include "Form1Layout.h"
 #include "Wait.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QThread>
 
 namespace E2e {
@@ -17,6 +19,14 @@ const QString windowTitle = QStringLiteral("Form1");
 // The program's environment: the test display on the xcb platform, and nothing that would scale
 // or redirect it from the outside. A sanitizer build checks for leaks at exit, which then shows
 // in the exit code.
+// Marks the program's environment, and with it that of whatever it starts.
+QByteArray launchMark()
+{
+    static int launches = 0;
+    return QByteArrayLiteral("E2E_LAUNCH=") + QByteArray::number(QCoreApplication::applicationPid())
+        + '-' + QByteArray::number(++launches);
+}
+
 QProcessEnvironment programEnvironment(const QString &displayName, const QString &runtimeDir)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -24,6 +34,9 @@ QProcessEnvironment programEnvironment(const QString &displayName, const QString
              "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI",
              "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE"})
         environment.remove(QString::fromLatin1(name));
+    // No session bus: the program is to start none of its own either. A test that wants one
+    // gives it a private one.
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), displayName);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
@@ -45,9 +58,20 @@ Program::Program(XDisplay &display, const QString &displayName, const ProgramOpt
 Program::~Program()
 {
     stopProcess(m_process);
+    // What the program started must end with it.
+    const QStringList left = leftProcesses(1s, m_mark);
+    if (left.isEmpty())
+        return;
+    endLeftProcesses(m_mark);
+    const QString message
+        = QStringLiteral("the program left processes running: ") + left.join(u',');
+    if (QTest::currentTestFunction())
+        QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+    else
+        qCritical("%s", qPrintable(message));
 }
 
-bool Program::start(QString *error)
+bool Program::start(QString *error, Readiness readiness)
 {
     const std::optional<ProgramFiles> files
         = prepareProgramFiles(m_directory, m_options, m_process, error);
@@ -57,17 +81,25 @@ bool Program::start(QString *error)
     const QString program
         = m_options.executable.isEmpty() ? QStringLiteral(E2E_PROGRAM) : m_options.executable;
     m_process.setProgram(program);
-    m_process.setProcessEnvironment(programEnvironment(m_displayName, files->runtimeDirectory));
+    m_process.setArguments(m_options.arguments);
+    QProcessEnvironment environment = programEnvironment(m_displayName, files->runtimeDirectory);
+    m_mark = launchMark();
+    const qsizetype equals = m_mark.indexOf('=');
+    environment.insert(
+        QString::fromLatin1(m_mark.left(equals)), QString::fromLatin1(m_mark.mid(equals + 1)));
+    if (m_options.adjustEnvironment)
+        m_options.adjustEnvironment(environment);
+    m_process.setProcessEnvironment(environment);
     endWithParent(m_process);
     m_process.start();
     if (!m_process.waitForStarted(10000)) {
         *error = QStringLiteral("%1 did not start: %2").arg(program, m_process.errorString());
         return false;
     }
-    return waitForWindow(error);
+    return waitForWindow(error, readiness);
 }
 
-bool Program::waitForWindow(QString *error)
+bool Program::waitForWindow(QString *error, Readiness readiness)
 {
     const auto shown = [this] {
         if (m_process.state() != QProcess::Running)
@@ -82,12 +114,16 @@ bool Program::waitForWindow(QString *error)
         }
         return false;
     };
-    // Generous: a sanitizer build's first start, with a cold font cache, takes a while.
-    if (!waitUntil(shown, 30s) || !m_window) {
+    // Generous: a sanitizer build's first start, with a cold font cache, takes a while. Closely
+    // watched when the moment of the mapping matters.
+    const auto interval = readiness == Readiness::Mapped ? 1ms : 10ms;
+    if (!waitUntil(shown, 30s, interval) || !m_window) {
         *error = QStringLiteral("no window \"Form1\" appeared (%1): %2")
                      .arg(exitDescription(), output());
         return false;
     }
+    if (readiness == Readiness::Mapped)
+        return true;
     // Painted: something besides the background shows, and nothing changes any more.
     const auto painted = [this] {
         const QImage image = grabClient();

@@ -20,8 +20,14 @@ public:
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
-    // Starts the program and waits until its window is shown and painted.
-    bool start(QString *error);
+    enum class Readiness {
+        // The window is shown and painted, and holds still.
+        Painted,
+        // The window has just been mapped, and nothing more is known.
+        Mapped,
+    };
+    // Starts the program and waits until its window is ready.
+    bool start(QString *error, Readiness readiness = Readiness::Painted);
 
     qint64 processId() const { return m_process.processId(); }
     WindowId window() const { return m_window; }
@@ -50,7 +56,7 @@ public:
     QString output() const;
 
 private:
-    bool waitForWindow(QString *error);
+    bool waitForWindow(QString *error, Readiness readiness);
     bool waitUntilStable(std::chrono::milliseconds timeout);
 
     XDisplay &m_display;
@@ -60,6 +66,8 @@ private:
     QProcess m_process;
     WindowId m_window = 0;
     QString m_outputPath;
+    // In the program's environment: what it starts inherits it.
+    QByteArray m_mark;
 };
 
 } // namespace E2e

@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 
 namespace E2e {
@@ -16,6 +18,10 @@ struct ProgramOptions {
     QString executable {};
     // The directory to start in instead of a fresh one, which then gets no cursor file.
     QString workingDirectory {};
+    // The command line after the program's name.
+    QStringList arguments {};
+    // Changes to the environment the harness gives the program, made last.
+    std::function<void(QProcessEnvironment &)> adjustEnvironment {};
 };
 
 // The sample drag cursor of the source tree, which the working directory gets a copy of.

@@ -8,10 +8,10 @@ Session::Session(Desktop &desktop, const ProgramOptions &options)
 }
 
 std::unique_ptr<Session> Session::start(
-    Desktop &desktop, const ProgramOptions &options, QString *error)
+    Desktop &desktop, const ProgramOptions &options, QString *error, Program::Readiness readiness)
 {
     std::unique_ptr<Session> session(new Session(desktop, options));
-    if (!session->m_program.start(error))
+    if (!session->m_program.start(error, readiness))
         return nullptr;
     Program &program = session->m_program;
     session->m_pointer

@@ -12,8 +12,8 @@ namespace E2e {
 // its buttons before the program is ended.
 class Session {
 public:
-    static std::unique_ptr<Session> start(
-        Desktop &desktop, const ProgramOptions &options, QString *error);
+    static std::unique_ptr<Session> start(Desktop &desktop, const ProgramOptions &options,
+        QString *error, Program::Readiness readiness = Program::Readiness::Painted);
 
     Program &program() { return m_program; }
     Pointer &pointer() { return *m_pointer; }

@@ -14,13 +14,14 @@ namespace {
 // One desktop, no screen margins, no animation, no mouse bindings: a test's clicks outside the
 // program's window open none of the manager's menus and move or close no window, and clicks on it
 // reach the program without a passive grab that holds the pointer until the manager replays them.
+// Where a test drags the title bar, as a user moves a window, that one binding is added.
 constexpr char openboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <placement><policy>Smart</policy></placement>
   <theme><name>Clearlooks</name><animateIconify>no</animateIconify></theme>
   <desktops><number>1</number></desktops>
   <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>
-  <mouse/>
+  <mouse>%titlebar</mouse>
 </openbox_config>
 )";
 
@@ -79,6 +80,12 @@ const ManagerEntry &entry(WindowManagerKind kind)
     Q_UNREACHABLE();
 }
 
+constexpr char openboxTitleBarMove[] = R"(
+    <context name="Titlebar">
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+  )";
+
 bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -94,32 +101,15 @@ QString WindowManager::name(WindowManagerKind kind)
 
 bool WindowManager::startBus(QProcessEnvironment &environment, QString *error)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (program.isEmpty()) {
-        *error = QStringLiteral("dbus-daemon is not installed");
+    m_bus = PrivateBus::start(environment, PrivateBus::Services::Desktop, error);
+    if (!m_bus)
         return false;
-    }
-    // The bus prints its address once it accepts connections.
-    m_bus.setProcessEnvironment(environment);
-    m_bus.setStandardErrorFile(m_home.filePath(QStringLiteral("dbus.log")));
-    endWithParent(m_bus);
-    m_bus.start(program,
-        {QStringLiteral("--session"), QStringLiteral("--nofork"),
-            QStringLiteral("--print-address=1")});
-    QByteArray address;
-    while (!address.contains('\n') && m_bus.waitForReadyRead(10000))
-        address += m_bus.readAllStandardOutput();
-    if (!address.contains('\n')) {
-        *error = QStringLiteral("the D-Bus session bus did not start");
-        return false;
-    }
-    environment.insert(
-        QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLocal8Bit(address.trimmed()));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
     return true;
 }
 
-std::unique_ptr<WindowManager> WindowManager::start(
-    WindowManagerKind kind, const QString &displayName, XDisplay &display, QString *error)
+std::unique_ptr<WindowManager> WindowManager::start(WindowManagerKind kind,
+    const QString &displayName, XDisplay &display, QString *error, bool titleBarMoves)
 {
     const ManagerEntry &manager = entry(kind);
     const QString name = QString::fromLatin1(manager.name);
@@ -131,7 +121,11 @@ std::unique_ptr<WindowManager> WindowManager::start(
     std::unique_ptr<WindowManager> result(new WindowManager);
     QTemporaryDir &home = result->m_home;
     const QString configPath = home.filePath(QString::fromLatin1(manager.configFile));
-    if (!home.isValid() || (*manager.configFile && !writeFile(configPath, manager.config))) {
+    QByteArray config(manager.config);
+    config.replace("%titlebar",
+        kind == WindowManagerKind::Openbox && titleBarMoves ? QByteArray(openboxTitleBarMove)
+                                                            : QByteArray());
+    if (!home.isValid() || (*manager.configFile && !writeFile(configPath, config))) {
         *error = QStringLiteral("cannot write the %1 configuration").arg(name);
         return nullptr;
     }
@@ -166,7 +160,7 @@ std::unique_ptr<WindowManager> WindowManager::start(
 WindowManager::~WindowManager()
 {
     stopProcess(m_process);
-    stopProcess(m_bus);
+    m_bus.reset();
 }
 
 } // namespace E2e

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrivateBus.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -22,8 +24,9 @@ public:
     static QString name(WindowManagerKind kind);
 
     // Returns once the manager frames new windows.
-    static std::unique_ptr<WindowManager> start(
-        WindowManagerKind kind, const QString &displayName, XDisplay &display, QString *error);
+    // With titleBarMoves, a drag of the title bar moves the window, under every manager.
+    static std::unique_ptr<WindowManager> start(WindowManagerKind kind, const QString &displayName,
+        XDisplay &display, QString *error, bool titleBarMoves = false);
     ~WindowManager();
     WindowManager(const WindowManager &) = delete;
     WindowManager &operator=(const WindowManager &) = delete;
@@ -34,7 +37,7 @@ private:
 
     QTemporaryDir m_home;
     // Declared in start-up order, so that they stop in reverse.
-    QProcess m_bus;
+    std::unique_ptr<PrivateBus> m_bus;
     QProcess m_process;
 };
 

@@ -251,6 +251,30 @@ void XDisplay::resizeWindow(WindowId window, QSize size)
     XFlush(m_display);
 }
 
+void XDisplay::moveWindow(WindowId window, QPoint position)
+{
+    XMoveWindow(m_display, window, position.x(), position.y());
+    XFlush(m_display);
+}
+
+void XDisplay::requestFrameMove(WindowId window, QPoint framePosition)
+{
+    // Gravity in the low byte, then the flags for x and y given, then the source: a pager.
+    constexpr long northWestGravity = 1;
+    constexpr long xAndY = (1 << 8) | (1 << 9);
+    constexpr long fromPager = 2 << 12;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom("_NET_MOVERESIZE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = northWestGravity | xAndY | fromPager;
+    event.xclient.data.l[1] = framePosition.x();
+    event.xclient.data.l[2] = framePosition.y();
+    XSendEvent(m_display, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(m_display);
+}
+
 void XDisplay::unmapWindow(WindowId window)
 {
     XUnmapWindow(m_display, window);

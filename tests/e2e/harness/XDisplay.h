@@ -57,6 +57,11 @@ public:
     bool probeWindowManager(std::chrono::milliseconds timeout);
 
     void resizeWindow(WindowId window, QSize size);
+    // Moves the window itself, as another client may (XMoveWindow).
+    void moveWindow(WindowId window, QPoint position);
+    // Asks the window manager to move the window's frame to the position, as a pager does
+    // (_NET_MOVERESIZE_WINDOW, north-west gravity).
+    void requestFrameMove(WindowId window, QPoint framePosition);
     // Takes the window off the screen and puts it back, as another client may at any time; a
     // window manager then forgets the window and manages it anew.
     void unmapWindow(WindowId window);

@@ -5,13 +5,28 @@
 #include "StructureWatch.h"
 #include "Wait.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 #include <optional>
 
 using namespace E2e;
 
 Q_DECLARE_METATYPE(std::optional<E2e::WindowManagerKind>)
+
+namespace {
+// Who moves the window soon after it is mapped.
+enum class Mover {
+    // The user, dragging the title bar.
+    TitleBarDrag,
+    // A pager, asking the window manager (_NET_MOVERESIZE_WINDOW).
+    PagerRequest,
+    // Another client, moving the window itself with no window manager running (XMoveWindow).
+    OtherClient,
+};
+} // namespace
+Q_DECLARE_METATYPE(Mover)
 
 namespace {
 
@@ -45,12 +60,14 @@ private slots:
     void appearsOnceCentred();
     void centredOnceFrameKnown_data();
     void centredOnceFrameKnown();
+    void movedSoonAfterMappingStays_data();
+    void movedSoonAfterMappingStays();
     void cleanup();
 
 private:
     void startDesktop(const DesktopOptions &options);
     // Returns the launch's name for failure messages.
-    QString launch(int run);
+    QString launch(int run, Program::Readiness readiness = Program::Readiness::Painted);
 
     // Declared in start-up order, so that they stop in reverse.
     std::unique_ptr<Desktop> m_desktop;
@@ -59,7 +76,7 @@ private:
 };
 
 // Starts the program, listened to from before it starts: its frame's every position is seen.
-QString tst_Placement::launch(int run)
+QString tst_Placement::launch(int run, Program::Readiness readiness)
 {
     const QString where = QStringLiteral("launch %1: ").arg(run);
     m_session.reset();
@@ -68,7 +85,7 @@ QString tst_Placement::launch(int run)
     m_watch = StructureWatch::start(m_desktop->displayName(), &error);
     if (!m_watch)
         QTest::qFail(qPrintable(where + error), __FILE__, __LINE__);
-    else if (!(m_session = Session::start(*m_desktop, {}, &error)))
+    else if (!(m_session = Session::start(*m_desktop, {}, &error, readiness)))
         QTest::qFail(qPrintable(where + error), __FILE__, __LINE__);
     return where;
 }
@@ -208,6 +225,105 @@ void tst_Placement::centredOnceFrameKnown()
                 qPrintable(where + appearance.describe()));
         }
     }
+}
+
+void tst_Placement::movedSoonAfterMappingStays_data()
+{
+    QTest::addColumn<std::optional<WindowManagerKind>>("manager");
+    QTest::addColumn<Mover>("mover");
+    QTest::addColumn<int>("delay");
+
+    const QList<int> delays {50, 100, 300, 600, 900};
+    for (const WindowManagerKind manager : {WindowManagerKind::Openbox, WindowManagerKind::Xfwm4,
+             WindowManagerKind::IceWM, WindowManagerKind::Metacity}) {
+        for (const int delay : delays) {
+            const QString name = WindowManager::name(manager);
+            QTest::addRow("%s title-bar drag %dms", qPrintable(name), delay)
+                << std::optional(manager) << Mover::TitleBarDrag << delay;
+            QTest::addRow("%s pager move %dms", qPrintable(name), delay)
+                << std::optional(manager) << Mover::PagerRequest << delay;
+        }
+    }
+    for (const int delay : delays) {
+        QTest::addRow("no window manager, another client's move %dms", delay)
+            << std::optional<WindowManagerKind>() << Mover::OtherClient << delay;
+    }
+}
+
+// Whoever moves the window after the program placed it has the last word, at any moment.
+void tst_Placement::movedSoonAfterMappingStays()
+{
+    QFETCH(std::optional<WindowManagerKind>, manager);
+    QFETCH(Mover, mover);
+    QFETCH(int, delay);
+
+    startDesktop({.windowManager = manager, .titleBarMoves = true});
+    if (QTest::currentTestFailed())
+        return;
+    XDisplay &display = m_desktop->display();
+    launch(1, Program::Readiness::Mapped);
+    if (QTest::currentTestFailed())
+        return;
+    QElapsedTimer sinceMapped;
+    sinceMapped.start();
+    Program &program = m_session->program();
+    const WindowId frame = display.topLevelOf(program.window());
+    QThread::msleep(ulong(qMax<qint64>(0, delay - sinceMapped.elapsed())));
+
+    QPoint expected;
+    switch (mover) {
+    case Mover::TitleBarDrag: {
+        // Grabbed in the middle of the title bar, dragged up and left in quick steps.
+        const QRect outer = display.outerGeometry(frame);
+        const QRect client = program.clientRect();
+        const QPoint grab(client.center().x(), (outer.top() + client.top()) / 2);
+        const QPoint travel(-200, -150);
+        expected = outer.topLeft() + travel;
+        display.fakeMotion(grab);
+        display.fakeButton(1, true);
+        for (int step = 1; step <= 10; ++step) {
+            display.fakeMotion(grab + travel * step / 10);
+            display.sync();
+            QThread::msleep(3);
+        }
+        display.fakeButton(1, false);
+        break;
+    }
+    case Mover::PagerRequest: {
+        // Managers differ in which corner the request names (metacity's frame reaches beyond
+        // what it draws): the window is expected where the manager first put it.
+        const qsizetype before = m_watch->appearanceOf(frame).movesAfterShown.size();
+        display.requestFrameMove(program.window(), QPoint(100, 80));
+        const auto moved
+            = [&] { return m_watch->appearanceOf(frame).movesAfterShown.size() > before; };
+        QVERIFY2(waitUntil(moved, 3s, 1ms), "the manager did not move the window");
+        expected = m_watch->appearanceOf(frame).movesAfterShown[before];
+        break;
+    }
+    case Mover::OtherClient:
+        expected = QPoint(100, 80);
+        display.moveWindow(program.window(), expected);
+        break;
+    }
+    display.sync();
+    const auto at = [&] { return display.outerGeometry(frame).topLeft() == expected; };
+    const auto seen = [&] {
+        return QStringLiteral("moved at %1 ms to %2,%3; now at %4,%5; %6")
+            .arg(delay)
+            .arg(expected.x())
+            .arg(expected.y())
+            .arg(display.outerGeometry(frame).x())
+            .arg(display.outerGeometry(frame).y())
+            .arg(m_watch->appearanceOf(frame).describe());
+    };
+    QVERIFY2(waitUntil(at, 3s, 1ms), qPrintable(seen()));
+    // Once the program has heard of the move, and had time to answer it, the window is still
+    // where it was moved.
+    program.catchUp();
+    QTest::qWait(300);
+    program.catchUp();
+    QVERIFY2(at(), qPrintable(seen()));
+    QCOMPARE(m_watch->appearanceOf(frame).movesAfterShown.last(), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Placement)

@@ -14,7 +14,7 @@ Q_DECLARE_METATYPE(Vcl::WindowFrame)
 Q_DECLARE_METATYPE(Vcl::PlacementStep)
 
 namespace {
-enum class BeforeMove { Nothing, Resize, WaitOutGrace };
+enum class BeforeMove { Nothing, Resize, Wait };
 }
 Q_DECLARE_METATYPE(BeforeMove)
 
@@ -121,9 +121,14 @@ void tst_Placement::nextStep_data()
     QTest::newRow("frame reported late") << with([](WindowFrame &f) {
         f.margins = {5, 42, 5, 5};
     }) << PlacementStep::Centre;
-    QTest::newRow("moved by the manager's policy") << with([](WindowFrame &f) {
+    // Whoever moved it, the window stays: the manager's policy, the user, a pager, a client.
+    QTest::newRow("moved") << with([](WindowFrame &f) {
         f.clientPosition = {0, 20};
-    }) << PlacementStep::Centre;
+    }) << PlacementStep::End;
+    QTest::newRow("moved, with a frame reported meanwhile") << with([](WindowFrame &f) {
+        f.clientPosition = {100, 100};
+        f.margins = {5, 42, 5, 5};
+    }) << PlacementStep::End;
     QTest::newRow("resized") << with([](WindowFrame &f) {
         f.clientSize = {400, 192};
     }) << PlacementStep::End;
@@ -195,17 +200,16 @@ void tst_Placement::firstShowing()
 void tst_Placement::afterShowing_data()
 {
     QTest::addColumn<BeforeMove>("beforeMove");
-    QTest::addColumn<bool>("putBack");
 
-    QTest::newRow("a move while mapping is put back") << BeforeMove::Nothing << true;
-    QTest::newRow("after a resize a move stays") << BeforeMove::Resize << false;
-    QTest::newRow("once mapped a move stays, shown again too") << BeforeMove::WaitOutGrace << false;
+    // Regression: a move in the first second after the showing was undone.
+    QTest::newRow("a move right after showing stays, shown again too") << BeforeMove::Nothing;
+    QTest::newRow("after a resize a move stays") << BeforeMove::Resize;
+    QTest::newRow("a move a while later stays, shown again too") << BeforeMove::Wait;
 }
 
 void tst_Placement::afterShowing()
 {
     QFETCH(BeforeMove, beforeMove);
-    QFETCH(bool, putBack);
 
     const auto form = showForm(poMainFormCenter);
     QWidget *window = form->Handle();
@@ -214,15 +218,14 @@ void tst_Placement::afterShowing()
     if (beforeMove == BeforeMove::Resize) {
         window->resize(400, 300);
         QTRY_COMPARE(window->size(), QSize(400, 300));
-    } else if (beforeMove == BeforeMove::WaitOutGrace) {
-        QTest::qWait(FormPlacement::CentringGrace + 100);
+    } else if (beforeMove == BeforeMove::Wait) {
+        QTest::qWait(300);
     }
-    // As a window manager placing the new window by its own policy would, or the user later.
+    // As a window manager placing the new window by its own policy would, or the user, a pager
+    // or another client.
     window->move(10, 10);
-    if (putBack) {
-        QTRY_COMPARE(window->frameGeometry().topLeft(), centred);
-        return;
-    }
+    QTest::qWait(50);
+    QCOMPARE(window->frameGeometry().topLeft(), QPoint(10, 10));
     window->hide();
     form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
