@@ -32,7 +32,7 @@ if $with_tests; then
         desktop-file-utils valgrind
         weston sway grim libwayland-dev pkg-config
         mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools
-        gstreamer1.0-plugins-base kwin-wayland kwin-style-breeze
+        gstreamer1.0-plugins-base librsvg2-common kwin-wayland kwin-style-breeze
         lintian appstream
     )
 fi
