@@ -255,23 +255,43 @@ QByteArray tst_Soak::putBack()
     const std::optional<QRect> fill = panelFill(shot(), area);
     if (!fill)
         return "the panel is nowhere on the whole screen";
-    const std::optional<QPoint> picture = shot().picturePosition(area);
+    // The panel is drawn over the picture and may hide part of it, or all of what is in sight, and
+    // the picture is told by its edges: it is looked for again once the panel is parked, and one
+    // whose edge seems to touch the panel may go on beneath it.
+    const auto panelAt
+        = [](QPoint parkedFill) { return QRect(parkedFill, fillSize).adjusted(-2, -2, 2, 2); };
+    const auto pictureSeen = [&](const std::optional<QPoint> &picture) {
+        return picture ? QRect(*picture, pictureHome.size()) & area : QRect();
+    };
+    const auto park = [&](QRect from, QPoint to) -> QByteArray {
+        if (QByteArray failure = dragBy((from & area).center(), to - from.topLeft());
+            !failure.isEmpty())
+            return failure;
+        if (const QRect parked = shot().boundsOf(Form1Layout::panelFill, area);
+            parked != QRect(to, fillSize))
+            return "the panel, dragged from " + describe(from) + " to "
+                + describe(QRect(to, fillSize)) + ", shows at " + describe(parked);
+        return {};
+    };
+    QPoint parking = parkingFills[0];
+    if (panelAt(parking).intersects(pictureSeen(shot().picturePosition(area))))
+        parking = parkingFills[1];
+    if (QByteArray failure = park(*fill, parking); !failure.isEmpty())
+        return failure;
+    std::optional<QPoint> picture = shot().picturePosition(area);
+    if (panelAt(parking).intersects(pictureSeen(picture))) {
+        // What showed of the picture beside the panel misled the first choice.
+        const QPoint other = parking == parkingFills[0] ? parkingFills[1] : parkingFills[0];
+        if (QByteArray failure = park(QRect(parking, fillSize), other); !failure.isEmpty())
+            return failure;
+        parking = other;
+        picture = shot().picturePosition(area);
+    }
     if (!picture)
         return "the picture is nowhere on the whole screen";
-    const QRect pictureSeen = QRect(*picture, pictureHome.size()) & area;
-    QPoint parking = parkingFills[0];
-    if (QRect(parking, fillSize).adjusted(-1, -1, 1, 1).intersects(pictureSeen))
-        parking = parkingFills[1];
+    const QRect seen = pictureSeen(picture);
 
-    const QPoint panelGrab = (*fill & area).center();
-    if (QByteArray failure = dragBy(panelGrab, parking - fill->topLeft()); !failure.isEmpty())
-        return failure;
-    if (const QRect parked = shot().boundsOf(Form1Layout::panelFill, area);
-        parked != QRect(parking, fillSize))
-        return "the panel, dragged from " + describe(*fill) + " to "
-            + describe(QRect(parking, fillSize)) + ", shows at " + describe(parked);
-
-    if (QByteArray failure = dragBy(pictureSeen.center(), pictureHome.topLeft() - *picture);
+    if (QByteArray failure = dragBy(seen.center(), pictureHome.topLeft() - *picture);
         !failure.isEmpty())
         return failure;
     if (const std::optional<QPoint> moved = shot().picturePosition(area);
