@@ -565,19 +565,27 @@ void TXmlReader::ReadCharacters()
             AppendReference(m_textBuffer);
             continue;
         }
-        std::size_t length = 1;
-        if (std::uint8_t(c) >= 0x80 || std::uint8_t(c) < 0x20)
-            PeekChar(length);
-        if (decoded) {
-            if (c == '\r')
-                m_textBuffer += '\n';
-            else if (!(c == '\n' && m_afterCr))
-                m_textBuffer.append(m_doc.substr(m_pos, length));
-        }
-        AdvanceChar(length);
+        TakeChar(decoded);
     }
     m_text = decoded ? std::string_view(m_textBuffer) : m_doc.substr(begin, m_pos - begin);
     m_token = TToken::Characters;
+}
+
+// Steps over the character at the reader, copying it into the text buffer, its line break made
+// LF, while the text is being decoded.
+void TXmlReader::TakeChar(bool decoded)
+{
+    const char c = m_doc[m_pos];
+    std::size_t length = 1;
+    if (std::uint8_t(c) >= 0x80 || std::uint8_t(c) < 0x20)
+        PeekChar(length);
+    if (decoded) {
+        if (c == '\r')
+            m_textBuffer += '\n';
+        else if (!(c == '\n' && m_afterCr))
+            m_textBuffer.append(m_doc.substr(m_pos, length));
+    }
+    AdvanceChar(length);
 }
 
 // The text up to `end`, whose line breaks become LF; the reader stands after `end`.
@@ -596,16 +604,7 @@ std::string_view TXmlReader::ReadRawUntil(std::string_view end, const char *what
             decoded = true;
             m_textBuffer.assign(m_doc.substr(begin, m_pos - begin));
         }
-        std::size_t length = 1;
-        if (std::uint8_t(c) >= 0x80 || std::uint8_t(c) < 0x20)
-            PeekChar(length);
-        if (decoded) {
-            if (c == '\r')
-                m_textBuffer += '\n';
-            else if (!(c == '\n' && m_afterCr))
-                m_textBuffer.append(m_doc.substr(m_pos, length));
-        }
-        AdvanceChar(length);
+        TakeChar(decoded);
     }
     const std::string_view text
         = decoded ? std::string_view(m_textBuffer) : m_doc.substr(begin, m_pos - begin);

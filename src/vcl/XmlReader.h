@@ -88,6 +88,7 @@ private:
     char32_t PeekChar(std::size_t &length);
     void Advance(std::size_t count);
     void AdvanceChar(std::size_t length);
+    void TakeChar(bool decoded);
     [[noreturn]] void Fail(std::string message);
 
     std::string m_converted; // the document as UTF-8, when it came as UTF-16

@@ -63,15 +63,23 @@ private slots:
     void xwaylandFrameHasOnlyTheCloseBox();
 
 private:
+    enum class ClientDecorated { Started, NotHere, Failed };
+
     bool startProgram(Compositor &compositor);
+    // Starts the program where the compositor leaves the title bar to the client: on this
+    // compositor, or where it draws the bar itself and is sway, on a sway of its own with
+    // client-side decorations.
+    ClientDecorated startWhereTheClientDecorates();
 
     Compositor &m_compositor;
+    std::unique_ptr<SwayCompositor> m_clientSideSway;
     std::unique_ptr<WaylandSession> m_session;
 };
 
 void tst_Window::cleanup()
 {
     m_session.reset();
+    m_clientSideSway.reset();
 }
 
 bool tst_Window::startProgram(Compositor &compositor)
@@ -81,6 +89,21 @@ bool tst_Window::startProgram(Compositor &compositor)
     if (!m_session)
         qWarning("%s", qPrintable(error));
     return bool(m_session);
+}
+
+tst_Window::ClientDecorated tst_Window::startWhereTheClientDecorates()
+{
+    if (!m_compositor.drawsTitleBar())
+        return startProgram(m_compositor) ? ClientDecorated::Started : ClientDecorated::Failed;
+    if (!dynamic_cast<SwayCompositor *>(&m_compositor))
+        return ClientDecorated::NotHere;
+    QString error;
+    m_clientSideSway = SwayCompositor::start(Decorations::ClientSide, &error);
+    if (!m_clientSideSway) {
+        qWarning("%s", qPrintable(error));
+        return ClientDecorated::Failed;
+    }
+    return startProgram(*m_clientSideSway) ? ClientDecorated::Started : ClientDecorated::Failed;
 }
 
 void tst_Window::toplevelIsForm1WithTheDesktopEntrysId()
@@ -163,17 +186,12 @@ void tst_Window::clientSideTitleBarClosesTheWindow()
 {
     // A compositor that leaves the decorations to the client gets Qt's own title bar: the
     // window's title and the close box in it, which ends the program like any close.
-    QString error;
-    std::unique_ptr<SwayCompositor> sway;
-    if (m_compositor.drawsTitleBar()) {
-        if (!dynamic_cast<SwayCompositor *>(&m_compositor))
-            QSKIP("played on sway with client-side decorations and on mutter");
-        sway = SwayCompositor::start(Decorations::ClientSide, &error);
-        QVERIFY2(sway, qPrintable(error));
-    }
-    QVERIFY(startProgram(sway ? *sway : m_compositor));
+    const ClientDecorated started = startWhereTheClientDecorates();
+    if (started == ClientDecorated::NotHere)
+        QSKIP("played on sway with client-side decorations and on mutter");
+    QVERIFY(started == ClientDecorated::Started);
     WaylandProgram &program = m_session->program();
-    if (sway)
+    if (m_clientSideSway)
         QCOMPARE(program.wire().decorationMode(), clientSide);
     const QRect frame = program.windowRect();
     QCOMPARE(WindowShot(program.grabClient()).panelPosition(),
@@ -192,15 +210,10 @@ void tst_Window::clientSideTitleBarHasOnlyTheCloseBox()
     // Where the compositor leaves the title bar to the client, the program draws one with the
     // caption and the close box alone, and keeps the whole client area below it. sway with
     // `border csd` says so only after the first frame.
-    QString error;
-    std::unique_ptr<SwayCompositor> sway;
-    if (m_compositor.drawsTitleBar()) {
-        if (!dynamic_cast<SwayCompositor *>(&m_compositor))
-            QSKIP("played on sway with client-side decorations and on mutter");
-        sway = SwayCompositor::start(Decorations::ClientSide, &error);
-        QVERIFY2(sway, qPrintable(error));
-    }
-    QVERIFY(startProgram(sway ? *sway : m_compositor));
+    const ClientDecorated started = startWhereTheClientDecorates();
+    if (started == ClientDecorated::NotHere)
+        QSKIP("played on sway with client-side decorations and on mutter");
+    QVERIFY(started == ClientDecorated::Started);
     WaylandProgram &program = m_session->program();
     const QRect window = program.windowRect();
     QCOMPARE(window.size(), Form1Layout::clientSize + QSize(0, 30));
@@ -237,15 +250,10 @@ void tst_Window::clientSideTitleBarMovesAndResizes()
     QFETCH(QPoint, by);
     QFETCH(QRect, change);
 
-    QString error;
-    std::unique_ptr<SwayCompositor> sway;
-    if (m_compositor.drawsTitleBar()) {
-        if (!dynamic_cast<SwayCompositor *>(&m_compositor))
-            QSKIP("played on sway with client-side decorations and on mutter");
-        sway = SwayCompositor::start(Decorations::ClientSide, &error);
-        QVERIFY2(sway, qPrintable(error));
-    }
-    QVERIFY(startProgram(sway ? *sway : m_compositor));
+    const ClientDecorated started = startWhereTheClientDecorates();
+    if (started == ClientDecorated::NotHere)
+        QSKIP("played on sway with client-side decorations and on mutter");
+    QVERIFY(started == ClientDecorated::Started);
     WaylandProgram &program = m_session->program();
     const QRect before = program.windowRect();
     const QPoint start = before.topLeft() + pressFromTopLeft;
