@@ -220,8 +220,16 @@ void tst_Window::panelHasOneRaisedBevel()
 void tst_Window::carriesTheApplicationIcon()
 {
     QVERIFY(startProgram());
-    const QList<quint32> icon
-        = m_desktop->display().cardinalProperty(m_session->program().window(), "_NET_WM_ICON");
+    // The icon follows the first frame, which does not wait for it: on a busy machine it comes a
+    // moment after the window is painted.
+    QList<quint32> icon;
+    waitUntil(
+        [&] {
+            icon = m_desktop->display().cardinalProperty(
+                m_session->program().window(), "_NET_WM_ICON");
+            return !icon.isEmpty();
+        },
+        10s);
     QVERIFY2(!icon.isEmpty(), "_NET_WM_ICON is not set");
     const std::optional<QList<QSize>> sizes = iconSizes(icon);
     QVERIFY2(sizes, "_NET_WM_ICON is malformed");
