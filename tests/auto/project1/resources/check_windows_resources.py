@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Compiles the resource script with windres and checks the records of the resulting .res file:
-the icon group, its icon images, the manifest, their languages, and that no version record exists.
+the icon group, its icon images, the manifest, the layout and its picture as raw data, their
+languages, and that no version record exists.
 
 Exits 77 (skipped) when windres is not installed.
 """
@@ -15,10 +16,12 @@ from pathlib import Path
 
 SKIPPED = 77
 RT_ICON = 3
+RT_RCDATA = 10
 RT_GROUP_ICON = 14
 RT_VERSION = 16
 RT_MANIFEST = 24
 JAPANESE = 0x0411
+NEUTRAL = 0
 GROUP_NAME = "MAINICON"
 ICON_SIZES = (256, 48, 32, 24, 16)
 
@@ -90,6 +93,16 @@ def ico_images(ico):
     return images
 
 
+def check_raw_data(records, expected):
+    """expected: name -> the bytes the record must hold, in the neutral language."""
+    raw = {r[1]: r for r in records if r[0] == RT_RCDATA}
+    expect(sorted(raw) == sorted(expected), f"raw data records {sorted(raw)}")
+    for name, body in expected.items():
+        _, _, language, data = raw[name]
+        expect(language == NEUTRAL, f"raw data {name} has language {language}")
+        expect(data == body, f"raw data {name} differs from its file")
+
+
 def check_records(records, ico, manifest):
     groups = [r for r in records if r[0] == RT_GROUP_ICON]
     expect(len(groups) == 1, f"expected one icon group, found {len(groups)}")
@@ -136,6 +149,8 @@ def main():
     parser.add_argument("--rc", type=Path, required=True)
     parser.add_argument("--ico", type=Path, required=True)
     parser.add_argument("--manifest", type=Path, required=True)
+    parser.add_argument("--layout", type=Path, required=True)
+    parser.add_argument("--picture", type=Path, required=True)
     args = parser.parse_args()
 
     windres = shutil.which(args.windres)
@@ -148,6 +163,11 @@ def main():
             compile_resources(windres, args.rc, res_file)
             records = read_records(res_file.read_bytes())
         check_records(records, args.ico.read_bytes(), args.manifest.read_bytes())
+        # Named as the layout reader looks them up: the class, and the path the layout gives.
+        check_raw_data(
+            records,
+            {"TFORM1": args.layout.read_bytes(), "PICTURE/IMAGE1.BMP": args.picture.read_bytes()},
+        )
     except Failure as failure:
         print(f"FAIL: {failure}")
         return 1
