@@ -277,3 +277,58 @@ CORE_DATA_TEST(Win32, errorBox, BoxRow, boxRows)
     CORE_VERIFY(!expected.empty());
     CORE_VERIFY(shownText == expected);
 }
+
+namespace {
+
+// A program built beside this one.
+std::wstring besideThis(const wchar_t *name)
+{
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring directory(path, length);
+    return directory.substr(0, directory.find_last_of(L"\\/") + 1) + name;
+}
+
+// The exit code of command, run to its end; -1 when it cannot be started.
+long long exitCodeOf(std::wstring command)
+{
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+            &startup, &process))
+        return -1;
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, 20000);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+struct LaunchRow {
+    const char *name;
+    const wchar_t *show;
+    int reported; // 1000: no show command
+};
+
+std::vector<LaunchRow> launchRows()
+{
+    return {
+        {"maximised", L"3", 3},
+        {"minimised without activating", L"7", 7},
+        {"minimised", L"2", 2},
+        {"normal", L"1", 1},
+        {"none", L"-", 1000},
+    };
+}
+
+} // namespace
+
+// What the launcher gives the program it starts, as GetStartupInfoW reads it there.
+CORE_DATA_TEST(Win32, launcherPassesShowCommand, LaunchRow, launchRows)
+{
+    const std::wstring command = L"\"" + besideThis(L"launch.exe") + L"\" " + row.show + L" \""
+        + besideThis(L"startup_report.exe") + L"\"";
+    CORE_COMPARE(exitCodeOf(command), (long long)row.reported);
+}
