@@ -257,16 +257,19 @@ CORE_DATA_TEST(Win32, errorBox, BoxRow, boxRows)
     const std::wstring wideCaption = WideFromUtf8(caption);
     std::atomic<bool> found = false;
     std::wstring shownText;
+    HICON shownIcon = nullptr;
     std::thread user([&] {
         HWND box = waitForWindow(wideCaption, 20000);
         if (!box)
             return;
         found = true;
-        // The message is the box's one static text with text in it.
+        // The message is the box's one static text with text in it; the icon another static.
         for (HWND child = FindWindowExW(box, nullptr, L"Static", nullptr); child;
              child = FindWindowExW(box, child, L"Static", nullptr)) {
             if (!textOf(child).empty())
                 shownText = textOf(child);
+            if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                shownIcon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
         }
         PostMessageW(box, WM_COMMAND, IDOK, 0);
     });
@@ -276,6 +279,8 @@ CORE_DATA_TEST(Win32, errorBox, BoxRow, boxRows)
     const std::wstring expected = WideFromUtf8(row.message);
     CORE_VERIFY(!expected.empty());
     CORE_VERIFY(shownText == expected);
+    // The system's icons are shared: the box shows the very handle LoadIconW gives.
+    CORE_COMPARE(shownIcon, LoadIconW(nullptr, MAKEINTRESOURCEW(32513))); // IDI_ERROR
 }
 
 namespace {
