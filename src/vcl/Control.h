@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Component.h"
 #include "Events.h"
 #include "Types.h"
 
@@ -18,10 +19,12 @@ namespace Vcl {
 class TWinControl;
 
 // Anything placed in a parent's client area: position and size in pixels relative to the
-// parent's visible client area, and the mouse events.
-class TControl : public QObject {
+// parent's visible client area, and the mouse events. Owned as a component, by the form that
+// creates it; its Qt object carries the stored properties for the layout reader.
+class TControl : public QObject, public TComponent {
     Q_OBJECT
-    Q_PROPERTY(QString Name READ Name WRITE SetName)
+    VCL_CLASS(TControl, TComponent)
+    Q_PROPERTY(QString Name READ NameText WRITE SetNameText)
     Q_PROPERTY(int Left READ Left WRITE SetLeft)
     Q_PROPERTY(int Top READ Top WRITE SetTop)
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
@@ -30,12 +33,9 @@ class TControl : public QObject {
     Q_PROPERTY(Vcl::TAlign Align READ Align WRITE SetAlign)
 
 public:
-    explicit TControl(QObject *owner = nullptr);
+    explicit TControl(TComponent *owner = nullptr);
     // Leaves the parent, and ends the mouse capture if the control holds it, as leaving does.
     ~TControl() override;
-
-    QString Name() const { return objectName(); }
-    void SetName(const QString &name) { setObjectName(name); }
 
     TWinControl *Parent() const { return m_parent; }
     virtual void SetParent(TWinControl *parent);
@@ -94,6 +94,9 @@ protected:
     virtual void VisibleChanged() = 0;
 
 private:
+    QString NameText() const { return QString::fromStdString(Name()); }
+    void SetNameText(const QString &name) { SetName(name.toStdString()); }
+
     TWinControl *m_parent = nullptr;
     int m_left = 0;
     int m_top = 0;

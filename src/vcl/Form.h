@@ -13,6 +13,7 @@ class TitleBar;
 // A top-level window. Its layout is applied when it is created; OnCreate runs after that.
 class TForm : public TWinControl {
     Q_OBJECT
+    VCL_CLASS(TForm, TWinControl)
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(int ClientWidth READ ClientWidth WRITE SetClientWidth)
     Q_PROPERTY(int ClientHeight READ ClientHeight WRITE SetClientHeight)
@@ -29,7 +30,7 @@ class TForm : public TWinControl {
     Q_PROPERTY(Vcl::TControlScrollBar *VertScrollBar READ VertScrollBar)
 
 public:
-    explicit TForm(QObject *owner = nullptr);
+    explicit TForm(TComponent *owner = nullptr);
 
     QString Caption() const;
     void SetCaption(const QString &caption);

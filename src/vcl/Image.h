@@ -8,11 +8,12 @@ namespace Vcl {
 // A picture drawn opaque, at its own size, from the control's top-left corner.
 class TImage : public TGraphicControl {
     Q_OBJECT
+    VCL_CLASS(TImage, TGraphicControl)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
     Q_PROPERTY(Vcl::TPicture *Picture READ Picture)
 
 public:
-    explicit TImage(QObject *owner = nullptr);
+    explicit TImage(TComponent *owner = nullptr);
 
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool autoSize);

@@ -27,14 +27,14 @@ namespace {
 // Reading recurses once per level of nesting; no window needs more.
 constexpr int maxNestingDepth = 64;
 
-using ControlFactory = std::function<TControl *(QObject *owner)>;
+using ControlFactory = std::function<TControl *(TComponent *owner)>;
 
 const std::map<QString, ControlFactory> &ControlClasses()
 {
     static const std::map<QString, ControlFactory> classes {
-        {QStringLiteral("TScrollBox"), [](QObject *owner) { return new TScrollBox(owner); }},
-        {QStringLiteral("TImage"), [](QObject *owner) { return new TImage(owner); }},
-        {QStringLiteral("TPanel"), [](QObject *owner) { return new TPanel(owner); }},
+        {QStringLiteral("TScrollBox"), [](TComponent *owner) { return new TScrollBox(owner); }},
+        {QStringLiteral("TImage"), [](TComponent *owner) { return new TImage(owner); }},
+        {QStringLiteral("TPanel"), [](TComponent *owner) { return new TPanel(owner); }},
     };
     return classes;
 }
@@ -65,7 +65,7 @@ public:
         if (className != m_className)
             Fail(QStringLiteral("the layout is for class '%1', not '%2'")
                      .arg(className, m_className));
-        m_form->SetName(Attribute("name"));
+        m_form->SetName(Attribute("name").toStdString());
         HoldAlignment(m_form);
         ReadBody(m_form, 0);
         // Only comments and processing instructions may follow; the reader checks it.
@@ -176,17 +176,17 @@ private:
     {
         if (depth > maxNestingDepth)
             Fail(QStringLiteral("controls are nested deeper than %1 levels").arg(maxNestingDepth));
-        auto *container = qobject_cast<TWinControl *>(parent);
+        auto *container = ObjectCast<TWinControl>(parent);
         const QString className = Attribute("class");
         const QString name = Attribute("name");
         const auto factory = ControlClasses().find(className);
         if (factory == ControlClasses().end())
             Fail(QStringLiteral("unknown class '%1' for '%2'").arg(className, name));
         if (!container)
-            Fail(QStringLiteral("'%1' cannot hold controls").arg(parent->Name()));
+            Fail(QStringLiteral("'%1' cannot hold controls").arg(Text(parent->Name())));
         TControl *control = factory->second(m_form);
-        control->SetName(name);
-        if (auto *held = qobject_cast<TWinControl *>(control))
+        control->SetName(name.toStdString());
+        if (auto *held = ObjectCast<TWinControl>(control))
             HoldAlignment(held);
         control->SetParent(container);
         StoreInField(control);
@@ -196,14 +196,12 @@ private:
     // Sets the form's published field of the same name, where it has one.
     void StoreInField(TControl *control)
     {
-        const QByteArray name = control->Name().toUtf8();
-        const TPublishedField *field = m_published.Class().FindField(View(name));
+        const TPublishedField *field = m_published.Class().FindField(control->Name());
         if (!field)
             return;
         if (!field->Store(m_published.Instance(), control))
             Fail(QStringLiteral("field '%1' of %2 cannot hold a %3")
-                     .arg(control->Name(), m_className,
-                         QLatin1String(control->metaObject()->className())));
+                     .arg(Text(control->Name()), m_className, Text(control->ClassType().Name)));
     }
 
     static std::string_view View(const QByteArray &bytes)
@@ -226,24 +224,25 @@ private:
         if (index < 0) {
             if (parts.size() == 1 && name.startsWith(u"On"))
                 return BindEvent(control, name, text);
-            Fail(QStringLiteral("%1 has no property '%2'").arg(control->Name(), path));
+            Fail(QStringLiteral("%1 has no property '%2'").arg(Text(control->Name()), path));
         }
         const QMetaProperty property = target->metaObject()->property(index);
         if (!property.isWritable())
-            Fail(QStringLiteral("property '%1' of %2 cannot be set").arg(path, control->Name()));
+            Fail(QStringLiteral("property '%1' of %2 cannot be set")
+                     .arg(path, Text(control->Name())));
         const QVariant value = src.isEmpty() ? Convert(property, text, path, control)
                                              : ResourceValue(property, src, graphic, path);
         if (!property.write(target, value))
             Fail(QStringLiteral("property '%1' of %2 rejected '%3'")
-                     .arg(path, control->Name(), text));
+                     .arg(path, Text(control->Name()), text));
         if (property.metaType() == QMetaType::fromType<QByteArray>()
             && property.read(target) != value)
             Fail(QStringLiteral("property '%1' of %2: the data is not valid")
-                     .arg(path, control->Name()));
+                     .arg(path, Text(control->Name())));
         // A setting the layer cannot honour keeps its value, rather than pretending.
         if (property.metaType() == QMetaType::fromType<bool>() && property.read(target) != value)
             Fail(QStringLiteral("property '%1' of %2 cannot be %3 here")
-                     .arg(path, control->Name(), text));
+                     .arg(path, Text(control->Name()), text));
     }
 
     QObject *SubObject(QObject *object, const QString &name, const QString &path)
@@ -256,9 +255,15 @@ private:
                 sub = *static_cast<QObject *const *>(property.read(object).constData());
         }
         if (!sub)
-            Fail(QStringLiteral("'%1' in '%2' is not a part of %3")
-                     .arg(name, path, object->objectName()));
+            Fail(
+                QStringLiteral("'%1' in '%2' is not a part of %3").arg(name, path, NameOf(object)));
         return sub;
+    }
+
+    static QString NameOf(const QObject *object)
+    {
+        const auto *control = qobject_cast<const TControl *>(object);
+        return control ? Text(control->Name()) : object->objectName();
     }
 
     void BindEvent(TControl *control, const QString &event, const QString &handler)
@@ -269,13 +274,13 @@ private:
         case BindResult::Bound:
             return;
         case BindResult::NoSuchEvent:
-            Fail(QStringLiteral("%1 has no event '%2'").arg(control->Name(), event));
+            Fail(QStringLiteral("%1 has no event '%2'").arg(Text(control->Name()), event));
         case BindResult::NoSuchHandler:
             Fail(QStringLiteral("%1 has no handler '%2' for %3.%4")
-                     .arg(m_className, handler, control->Name(), event));
+                     .arg(m_className, handler, Text(control->Name()), event));
         case BindResult::WrongParameters:
             Fail(QStringLiteral("handler '%1' does not take the parameters of %2.%3")
-                     .arg(handler, control->Name(), event));
+                     .arg(handler, Text(control->Name()), event));
         }
     }
 
@@ -284,27 +289,31 @@ private:
     {
         const auto wrongKind = [&](const char *kind) {
             Fail(QStringLiteral("property '%1' of %2 needs %3, not '%4'")
-                     .arg(path, control->Name(), QLatin1String(kind), text));
+                     .arg(path, Text(control->Name()), QLatin1String(kind), text));
         };
         const QMetaType type = property.metaType();
-        if (property.isFlagType()) {
+        const auto asSet = [&]<class Flag>(TFlags<Flag>) {
             if (!text.startsWith(u'[') || !text.endsWith(u']'))
                 wrongKind("a set like [a, b]");
-            const QString keys = text.mid(1, text.size() - 2).remove(u' ').replace(u',', u'|');
-            bool ok = true;
-            const int value
-                = keys.isEmpty() ? 0 : property.enumerator().keysToValue(keys.toUtf8(), &ok);
-            if (!ok)
+            const std::optional<int> value = SetFromString(enumNames<Flag>, text.toStdString());
+            if (!value)
                 wrongKind("a set of known names");
-            return QVariant(type, &value);
-        }
-        if (property.isEnumType()) {
-            bool ok = false;
-            const int value = property.enumerator().keyToValue(text.toUtf8(), &ok);
-            if (!ok)
+            return QVariant::fromValue(TFlags<Flag>::FromInt(*value));
+        };
+        const auto asEnum = [&]<class Enum>(Enum) {
+            const std::optional<int> value = EnumFromString(enumNames<Enum>, text.toStdString());
+            if (!value)
                 wrongKind("a known name");
-            return QVariant(type, &value);
-        }
+            return QVariant::fromValue(static_cast<Enum>(*value));
+        };
+        if (type == QMetaType::fromType<TBorderIcons>())
+            return asSet(TBorderIcons());
+        if (type == QMetaType::fromType<TFontStyles>())
+            return asSet(TFontStyles());
+        if (type == QMetaType::fromType<TAlign>())
+            return asEnum(TAlign());
+        if (type == QMetaType::fromType<TPosition>())
+            return asEnum(TPosition());
         if (type == QMetaType::fromType<int>()) {
             bool ok = false;
             const int value = text.toInt(&ok);
@@ -326,7 +335,7 @@ private:
             return QVariant::fromValue(*color);
         }
         Fail(QStringLiteral("property '%1' of %2 cannot be stored in a layout")
-                 .arg(path, control->Name()));
+                 .arg(path, Text(control->Name())));
     }
 
     QVariant ResourceValue(const QMetaProperty &property, const QString &src,

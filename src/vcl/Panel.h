@@ -10,12 +10,13 @@ namespace Vcl {
 // A windowed control filled with its colour, with a raised one-pixel bevel and a centred caption.
 class TPanel : public TWinControl {
     Q_OBJECT
+    VCL_CLASS(TPanel, TWinControl)
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(Vcl::TColor Color READ Color WRITE SetColor)
     Q_PROPERTY(bool ParentBackground READ ParentBackground WRITE SetParentBackground)
 
 public:
-    explicit TPanel(QObject *owner = nullptr);
+    explicit TPanel(TComponent *owner = nullptr);
     ~TPanel() override;
 
     QString Caption() const { return m_caption; }

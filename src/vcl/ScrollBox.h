@@ -15,12 +15,13 @@ namespace Vcl {
 // bars scroll: the wheel and the keyboard do not.
 class TScrollBox : public TWinControl {
     Q_OBJECT
+    VCL_CLASS(TScrollBox, TWinControl)
     Q_PROPERTY(Vcl::TControlScrollBar *HorzScrollBar READ HorzScrollBar)
     Q_PROPERTY(Vcl::TControlScrollBar *VertScrollBar READ VertScrollBar)
     Q_PROPERTY(bool AutoScroll READ AutoScroll WRITE SetAutoScroll)
 
 public:
-    explicit TScrollBox(QObject *owner = nullptr);
+    explicit TScrollBox(TComponent *owner = nullptr);
 
     QWidget *ClientWidget() const override { return m_viewport; }
     TControlScrollBar *HorzScrollBar() const { return m_horz; }

@@ -53,12 +53,12 @@ bool IsMouseEvent(QEvent::Type type)
 
 } // namespace
 
-TWinControl::TWinControl(QObject *owner)
+TWinControl::TWinControl(TComponent *owner)
     : TWinControl(owner, nullptr)
 {
 }
 
-TWinControl::TWinControl(QObject *owner, ControlWidget *window)
+TWinControl::TWinControl(TComponent *owner, ControlWidget *window)
     : TControl(owner)
     , m_window(
           window ? window : new ControlWidget(this, ControlWidget::Window | ControlWidget::Client))

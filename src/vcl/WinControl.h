@@ -16,13 +16,14 @@ namespace Vcl {
 // a container's client widget hands its mouse events to the mouse router.
 class TWinControl : public TControl {
     Q_OBJECT
+    VCL_CLASS(TWinControl, TControl)
     Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
     Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
     Q_PROPERTY(bool DoubleBuffered READ DoubleBuffered WRITE SetDoubleBuffered)
     Q_PROPERTY(bool ParentDoubleBuffered READ ParentDoubleBuffered WRITE SetParentDoubleBuffered)
 
 public:
-    explicit TWinControl(QObject *owner = nullptr);
+    explicit TWinControl(TComponent *owner = nullptr);
     ~TWinControl() override;
 
     // The control's own window, and the widget its children live in.
@@ -84,7 +85,7 @@ public:
     virtual bool HandleWindowEvent(ControlWidget *widget, QEvent *event);
 
 protected:
-    TWinControl(QObject *owner, ControlWidget *window);
+    TWinControl(TComponent *owner, ControlWidget *window);
 
     // Containers receive the mouse for their children; other windowed controls leave it to their
     // parent.

@@ -1,6 +1,7 @@
 // The window's layout as applied at creation: the tree, the stored values, the defaults in force,
 // the bindings, and clear errors for layouts that cannot be applied.
 #include "FormFixture.h"
+#include "LayerNames.h"
 
 #include "vcl/LayoutReader.h"
 
@@ -174,7 +175,7 @@ void tst_Layout::handlersAreBoundByName()
     QFETCH(QString, control);
     FormFixture f;
     TForm1 &form = *f.form;
-    auto *target = form.findChild<TControl *>(control);
+    auto *target = findComponent<TControl>(form, control);
     QVERIFY(target);
     target->OnMouseDown(target, mbLeft, {}, 3, 4);
     QVERIFY(form.DragFlag);
