@@ -17,7 +17,8 @@ list(TRANSFORM core_files PREPEND src/)
 foreach(required
         "vcl/Published.h;the binding by name"
         "vcl/Types.h;the layer's object root, its cast and its sets"
-        "vcl/Component.h;components and their ownership")
+        "vcl/Component.h;components and their ownership"
+        "vcl/Events.h;the events bound by name")
     list(GET required 0 path)
     list(GET required 1 what)
     if(NOT src/${path} IN_LIST core_files)

@@ -1,5 +1,6 @@
 // The layer's objects without any window: ownership, names, the cast by class and the sets.
 #include "vcl/Component.h"
+#include "vcl/Events.h"
 
 #include <QtTest>
 
@@ -44,6 +45,34 @@ public:
     ~TTakesAlong() override { delete along; }
 };
 
+// A form's stand-in: a handler that throws what it is told to.
+class Receiver {
+public:
+    int thrown = 0; // 0: nothing, 1: a standard exception, 2: an int
+    TObject *lastSender = nullptr;
+
+    void Notify(TObject *sender)
+    {
+        lastSender = sender;
+        if (thrown == 1)
+            throw std::runtime_error("failed");
+        if (thrown == 2)
+            throw thrown;
+    }
+
+    static constexpr auto ClassInfo
+        = Publish<Receiver>("Receiver", Method<&Receiver::Notify>("Notify"));
+};
+
+TObject *g_reportedSender = nullptr;
+int g_reports = 0;
+
+void Report(TObject *sender)
+{
+    g_reportedSender = sender;
+    ++g_reports;
+}
+
 QStringList Names(const std::vector<std::string> &log)
 {
     QStringList names;
@@ -75,6 +104,8 @@ private slots:
     void flags();
     void storedNames_data();
     void storedNames();
+    void eventExceptionsGoToTheHandler_data();
+    void eventExceptionsGoToTheHandler();
 };
 
 void tst_Component::ownerDestroysItsComponentsLastFirst()
@@ -222,6 +253,44 @@ void tst_Component::storedNames()
     const std::optional<int> read = isSet ? SetFromString(enumNames<TBorderIcon>, stored)
                                           : EnumFromString(enumNames<TAlign>, stored);
     QCOMPARE(read.value_or(-1), value);
+}
+
+void tst_Component::eventExceptionsGoToTheHandler_data()
+{
+    QTest::addColumn<int>("thrown");
+    QTest::newRow("nothing thrown") << 0;
+    QTest::newRow("a standard exception") << 1;
+    QTest::newRow("anything else") << 2;
+}
+
+void tst_Component::eventExceptionsGoToTheHandler()
+{
+    QFETCH(int, thrown);
+    std::vector<std::string> log;
+    TLogged sender(nullptr, "Panel1", &log);
+    Receiver receiver;
+    receiver.thrown = thrown;
+    TNotifyEvent event;
+    QVERIFY(!event);
+    QCOMPARE(event.Bind(Published(receiver), "Notify"), BindResult::Bound);
+    QVERIFY(bool(event));
+    g_reports = 0;
+    g_reportedSender = nullptr;
+    SetExceptionHandler(Report);
+    event(&sender);
+    SetExceptionHandler(nullptr);
+    QCOMPARE(receiver.lastSender, static_cast<TObject *>(&sender));
+    QCOMPARE(g_reports, thrown ? 1 : 0);
+    QCOMPARE(g_reportedSender, thrown ? static_cast<TObject *>(&sender) : nullptr);
+    // Invoke leaves the exception to its caller.
+    bool threw = false;
+    try {
+        event.Invoke(&sender);
+    } catch (...) {
+        threw = true;
+    }
+    QCOMPARE(threw, thrown != 0);
+    QCOMPARE(g_reports, thrown ? 1 : 0);
 }
 
 QTEST_APPLESS_MAIN(tst_Component)
