@@ -2,6 +2,7 @@
 
 #include "Component.h"
 #include "Events.h"
+#include "Properties.h"
 #include "Types.h"
 
 #include <QObject>
@@ -20,17 +21,9 @@ class TWinControl;
 
 // Anything placed in a parent's client area: position and size in pixels relative to the
 // parent's visible client area, and the mouse events. Owned as a component, by the form that
-// creates it; its Qt object carries the stored properties for the layout reader.
+// creates it; its Qt object holds the Qt objects it makes.
 class TControl : public QObject, public TComponent {
-    Q_OBJECT
     VCL_CLASS(TControl, TComponent)
-    Q_PROPERTY(QString Name READ NameText WRITE SetNameText)
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
-    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
-    Q_PROPERTY(Vcl::TAlign Align READ Align WRITE SetAlign)
 
 public:
     explicit TControl(TComponent *owner = nullptr);
@@ -86,6 +79,15 @@ public:
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
 
+    static constexpr auto StoredProperties
+        = Vcl::StoredProperties(Property<&TComponent::Name, &TComponent::SetName>("Name"),
+            Property<&TControl::Left, &TControl::SetLeft>("Left"),
+            Property<&TControl::Top, &TControl::SetTop>("Top"),
+            Property<&TControl::Width, &TControl::SetWidth>("Width"),
+            Property<&TControl::Height, &TControl::SetHeight>("Height"),
+            Property<&TControl::Visible, &TControl::SetVisible>("Visible"),
+            Property<&TControl::Align, &TControl::SetAlign>("Align"));
+
 protected:
     // Bounds have changed from `old`; the new ones are already in place.
     virtual void BoundsChanged(const QRect &old) = 0;
@@ -94,9 +96,6 @@ protected:
     virtual void VisibleChanged() = 0;
 
 private:
-    QString NameText() const { return QString::fromStdString(Name()); }
-    void SetNameText(const QString &name) { SetName(name.toStdString()); }
-
     TWinControl *m_parent = nullptr;
     int m_left = 0;
     int m_top = 0;

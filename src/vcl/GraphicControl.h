@@ -6,7 +6,6 @@ namespace Vcl {
 
 // A control without a window of its own, drawn on its parent's client area.
 class TGraphicControl : public TControl {
-    Q_OBJECT
     VCL_CLASS(TGraphicControl, TControl)
 
 public:

@@ -7,10 +7,7 @@ namespace Vcl {
 
 // A picture drawn opaque, at its own size, from the control's top-left corner.
 class TImage : public TGraphicControl {
-    Q_OBJECT
     VCL_CLASS(TImage, TGraphicControl)
-    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
-    Q_PROPERTY(Vcl::TPicture *Picture READ Picture)
 
 public:
     explicit TImage(TComponent *owner = nullptr);
@@ -21,6 +18,10 @@ public:
 
     void PaintOnParent(QPainter &painter) override;
     bool IsOpaque() const override;
+
+    static constexpr auto StoredProperties
+        = Vcl::StoredProperties(Property<&TImage::AutoSize, &TImage::SetAutoSize>("AutoSize"),
+            SubObject<&TImage::Picture>("Picture"));
 
 private:
     void PictureChanged();

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMetaProperty>
 
 #include <functional>
 #include <map>
@@ -216,54 +215,48 @@ private:
         const QString graphic = Text(m_xml.Attribute("graphic"));
         const QString text = ReadElementText();
         const QStringList parts = path.split(u'.');
-        QObject *target = control;
+        TObject *target = control;
         for (qsizetype i = 0; i + 1 < parts.size(); ++i)
             target = SubObject(target, parts[i], path);
         const QString &name = parts.last();
-        const int index = target->metaObject()->indexOfProperty(name.toUtf8().constData());
-        if (index < 0) {
+        const TPropertyInfo *property = FindProperty(target->ClassType(), name.toStdString());
+        if (!property) {
             if (parts.size() == 1 && name.startsWith(u"On"))
                 return BindEvent(control, name, text);
             Fail(QStringLiteral("%1 has no property '%2'").arg(Text(control->Name()), path));
         }
-        const QMetaProperty property = target->metaObject()->property(index);
-        if (!property.isWritable())
+        if (!property->Set)
             Fail(QStringLiteral("property '%1' of %2 cannot be set")
                      .arg(path, Text(control->Name())));
-        const QVariant value = src.isEmpty() ? Convert(property, text, path, control)
-                                             : ResourceValue(property, src, graphic, path);
-        if (!property.write(target, value))
-            Fail(QStringLiteral("property '%1' of %2 rejected '%3'")
-                     .arg(path, Text(control->Name()), text));
-        if (property.metaType() == QMetaType::fromType<QByteArray>()
-            && property.read(target) != value)
+        // The value's text or bytes live here while the setter reads them.
+        QByteArray bytes;
+        const TStoredValue value = src.isEmpty()
+            ? Convert(*property, text, path, control, bytes)
+            : ResourceValue(*property, src, graphic, path, bytes);
+        property->Set(target, value);
+        if (property->Kind == TPropertyKind::Data && !property->ReadsBack(target, value))
             Fail(QStringLiteral("property '%1' of %2: the data is not valid")
                      .arg(path, Text(control->Name())));
         // A setting the layer cannot honour keeps its value, rather than pretending.
-        if (property.metaType() == QMetaType::fromType<bool>() && property.read(target) != value)
+        if (property->Kind == TPropertyKind::Boolean && !property->ReadsBack(target, value))
             Fail(QStringLiteral("property '%1' of %2 cannot be %3 here")
                      .arg(path, Text(control->Name()), text));
     }
 
-    QObject *SubObject(QObject *object, const QString &name, const QString &path)
+    TObject *SubObject(TObject *object, const QString &name, const QString &path)
     {
-        const int index = object->metaObject()->indexOfProperty(name.toUtf8().constData());
-        QObject *sub = nullptr;
-        if (index >= 0) {
-            const QMetaProperty property = object->metaObject()->property(index);
-            if (property.metaType().flags().testFlag(QMetaType::PointerToQObject))
-                sub = *static_cast<QObject *const *>(property.read(object).constData());
-        }
+        const TPropertyInfo *property = FindProperty(object->ClassType(), name.toStdString());
+        TObject *sub = property && property->Object ? property->Object(object) : nullptr;
         if (!sub)
             Fail(
                 QStringLiteral("'%1' in '%2' is not a part of %3").arg(name, path, NameOf(object)));
         return sub;
     }
 
-    static QString NameOf(const QObject *object)
+    static QString NameOf(const TObject *object)
     {
-        const auto *control = qobject_cast<const TControl *>(object);
-        return control ? Text(control->Name()) : object->objectName();
+        const auto *component = ObjectCast<TComponent>(object);
+        return component ? Text(component->Name()) : QString();
     }
 
     void BindEvent(TControl *control, const QString &event, const QString &handler)
@@ -284,70 +277,75 @@ private:
         }
     }
 
-    QVariant Convert(const QMetaProperty &property, const QString &text, const QString &path,
-        const TControl *control)
+    TStoredValue Convert(const TPropertyInfo &property, const QString &text, const QString &path,
+        const TControl *control, QByteArray &bytes)
     {
         const auto wrongKind = [&](const char *kind) {
             Fail(QStringLiteral("property '%1' of %2 needs %3, not '%4'")
                      .arg(path, Text(control->Name()), QLatin1String(kind), text));
         };
-        const QMetaType type = property.metaType();
-        const auto asSet = [&]<class Flag>(TFlags<Flag>) {
+        TStoredValue value;
+        switch (property.Kind) {
+        case TPropertyKind::Set: {
             if (!text.startsWith(u'[') || !text.endsWith(u']'))
                 wrongKind("a set like [a, b]");
-            const std::optional<int> value = SetFromString(enumNames<Flag>, text.toStdString());
-            if (!value)
+            const std::optional<int> set = SetFromString(property.Names, text.toStdString());
+            if (!set)
                 wrongKind("a set of known names");
-            return QVariant::fromValue(TFlags<Flag>::FromInt(*value));
-        };
-        const auto asEnum = [&]<class Enum>(Enum) {
-            const std::optional<int> value = EnumFromString(enumNames<Enum>, text.toStdString());
-            if (!value)
+            value.Integer = *set;
+            return value;
+        }
+        case TPropertyKind::Enumeration: {
+            const std::optional<int> named = EnumFromString(property.Names, text.toStdString());
+            if (!named)
                 wrongKind("a known name");
-            return QVariant::fromValue(static_cast<Enum>(*value));
-        };
-        if (type == QMetaType::fromType<TBorderIcons>())
-            return asSet(TBorderIcons());
-        if (type == QMetaType::fromType<TFontStyles>())
-            return asSet(TFontStyles());
-        if (type == QMetaType::fromType<TAlign>())
-            return asEnum(TAlign());
-        if (type == QMetaType::fromType<TPosition>())
-            return asEnum(TPosition());
-        if (type == QMetaType::fromType<int>()) {
+            value.Integer = *named;
+            return value;
+        }
+        case TPropertyKind::Integer: {
             bool ok = false;
-            const int value = text.toInt(&ok);
+            value.Integer = text.toInt(&ok);
             if (!ok)
                 wrongKind("an integer");
             return value;
         }
-        if (type == QMetaType::fromType<bool>()) {
+        case TPropertyKind::Boolean:
             if (text != u"True" && text != u"False")
                 wrongKind("True or False");
-            return text == u"True";
-        }
-        if (type == QMetaType::fromType<QString>())
-            return text;
-        if (type == QMetaType::fromType<TColor>()) {
+            value.Integer = text == u"True";
+            return value;
+        case TPropertyKind::String:
+            bytes = text.toUtf8();
+            value.Text = View(bytes);
+            return value;
+        case TPropertyKind::Color: {
             const std::optional<TColor> color = ColorFromString(text);
             if (!color)
                 wrongKind("a colour");
-            return QVariant::fromValue(*color);
+            value.Integer = color->value;
+            return value;
+        }
+        case TPropertyKind::Data:
+        case TPropertyKind::Object:
+            break;
         }
         Fail(QStringLiteral("property '%1' of %2 cannot be stored in a layout")
                  .arg(path, Text(control->Name())));
     }
 
-    QVariant ResourceValue(const QMetaProperty &property, const QString &src,
-        const QString &graphic, const QString &path)
+    TStoredValue ResourceValue(const TPropertyInfo &property, const QString &src,
+        const QString &graphic, const QString &path, QByteArray &bytes)
     {
-        if (property.metaType() != QMetaType::fromType<QByteArray>())
+        if (property.Kind != TPropertyKind::Data)
             Fail(QStringLiteral("property '%1' does not take data from a file").arg(path));
         QFile file(QStringLiteral(":/") + src);
         if (!file.open(QIODevice::ReadOnly))
             Fail(QStringLiteral("property '%1': no resource '%2'").arg(path, src));
-        const QByteArray bytes = file.readAll();
-        return graphic.isEmpty() ? bytes : TPicture::StoredData(graphic.toLatin1(), bytes);
+        const QByteArray contents = file.readAll();
+        bytes = graphic.isEmpty() ? contents : TPicture::StoredData(graphic.toLatin1(), contents);
+        TStoredValue value;
+        value.Text = View(bytes);
+        return value;
     }
 
     TForm *m_form;

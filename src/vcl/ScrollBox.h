@@ -14,11 +14,7 @@ namespace Vcl {
 // every child, so their Left and Top always count from the visible client origin. Only the
 // bars scroll: the wheel and the keyboard do not.
 class TScrollBox : public TWinControl {
-    Q_OBJECT
     VCL_CLASS(TScrollBox, TWinControl)
-    Q_PROPERTY(Vcl::TControlScrollBar *HorzScrollBar READ HorzScrollBar)
-    Q_PROPERTY(Vcl::TControlScrollBar *VertScrollBar READ VertScrollBar)
-    Q_PROPERTY(bool AutoScroll READ AutoScroll WRITE SetAutoScroll)
 
 public:
     explicit TScrollBox(TComponent *owner = nullptr);
@@ -28,6 +24,11 @@ public:
     TControlScrollBar *VertScrollBar() const { return m_vert; }
     bool AutoScroll() const { return m_autoScroll; }
     void SetAutoScroll(bool autoScroll);
+
+    static constexpr auto StoredProperties
+        = Vcl::StoredProperties(SubObject<&TScrollBox::HorzScrollBar>("HorzScrollBar"),
+            SubObject<&TScrollBox::VertScrollBar>("VertScrollBar"),
+            Property<&TScrollBox::AutoScroll, &TScrollBox::SetAutoScroll>("AutoScroll"));
 
 protected:
     bool IsContainer() const override { return true; }

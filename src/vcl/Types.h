@@ -9,11 +9,16 @@
 
 namespace Vcl {
 
-// A class of the layer, known at run time: its name and its base, for ObjectCast and the layout
-// reader's messages. One constant per class, linked to its base's.
+struct TPropertyInfo;
+
+// A class of the layer, known at run time: its name, its base, and the properties it stores in a
+// layout (Properties.h), for ObjectCast and the layout reader. One constant per class, linked to
+// its base's.
 struct TClass {
     std::string_view Name;
     const TClass *Base = nullptr;
+    // Its own stored properties, without its base's.
+    std::span<const TPropertyInfo> (*Properties)() = nullptr;
 
     constexpr bool InheritsFrom(const TClass &other) const
     {
@@ -40,10 +45,20 @@ public:
     bool InheritsFrom(const TClass &other) const { return ClassType().InheritsFrom(other); }
 };
 
+// A class's stored properties are its member StoredProperties, if it has one.
+template <class C> std::span<const TPropertyInfo> ClassProperties()
+{
+    if constexpr (requires { C::StoredProperties; })
+        return C::StoredProperties;
+    else
+        return {};
+}
+
 // Inside a class of the layer: `VCL_CLASS(TPanel, TWinControl)`.
 #define VCL_CLASS(Class, BaseClass)                                                                \
 public:                                                                                            \
-    static constexpr ::Vcl::TClass StaticClass {"Vcl::" #Class, &BaseClass::StaticClass};          \
+    static constexpr ::Vcl::TClass StaticClass {                                                   \
+        "Vcl::" #Class, &BaseClass::StaticClass, &::Vcl::ClassProperties<Class>};                  \
     const ::Vcl::TClass &ClassType() const override                                                \
     {                                                                                              \
         return StaticClass;                                                                        \

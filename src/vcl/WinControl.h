@@ -15,12 +15,7 @@ namespace Vcl {
 // A control with a window of its own. It lies above every control drawn on its parent's surface;
 // a container's client widget hands its mouse events to the mouse router.
 class TWinControl : public TControl {
-    Q_OBJECT
     VCL_CLASS(TWinControl, TControl)
-    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
-    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
-    Q_PROPERTY(bool DoubleBuffered READ DoubleBuffered WRITE SetDoubleBuffered)
-    Q_PROPERTY(bool ParentDoubleBuffered READ ParentDoubleBuffered WRITE SetParentDoubleBuffered)
 
 public:
     explicit TWinControl(TComponent *owner = nullptr);
@@ -76,6 +71,13 @@ public:
     {
         m_parentDoubleBuffered = parentDoubleBuffered;
     }
+
+    static constexpr auto StoredProperties = Vcl::StoredProperties(
+        Property<&TWinControl::TabOrder, &TWinControl::SetTabOrder>("TabOrder"),
+        Property<&TWinControl::TabStop, &TWinControl::SetTabStop>("TabStop"),
+        Property<&TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered>("DoubleBuffered"),
+        Property<&TWinControl::ParentDoubleBuffered, &TWinControl::SetParentDoubleBuffered>(
+            "ParentDoubleBuffered"));
 
     // Marks part of the client area for repainting.
     void InvalidateClientRect(const QRect &rect);

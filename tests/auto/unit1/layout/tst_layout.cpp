@@ -247,6 +247,8 @@ void tst_Layout::brokenLayoutsFailClearly_data()
         << Wrap("<object class=\"TButton\" name=\"Button1\"/>") << "unknown class 'TButton'";
     QTest::newRow("unknown property")
         << Wrap("<property name=\"Colour\">clBtnFace</property>") << "no property 'Colour'";
+    QTest::newRow("a property of the toolkit's objects, not of the control")
+        << Wrap(R"(<property name="objectName">Form2</property>)") << "no property 'objectName'";
     QTest::newRow("unknown sub-object")
         << Wrap("<property name=\"Brush.Color\">0</property>") << "'Brush'";
     QTest::newRow("unknown handler")
