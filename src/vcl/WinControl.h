@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QPointer>
-#include <QVarLengthArray>
 
 class QPainter;
 class QRegion;
@@ -102,9 +101,6 @@ protected:
     void VisibleChanged() override;
 
 private:
-    using AlignList = QVarLengthArray<TControl *, 8>;
-    AlignList AlignOrder(TAlign align, const TControl *changed) const;
-
     QPointer<ControlWidget> m_window;
     QList<TControl *> m_controls;
     int m_tabOrder = -1;

@@ -19,7 +19,8 @@ foreach(required
         "vcl/Types.h;the layer's object root, its cast and its sets"
         "vcl/Component.h;components and their ownership"
         "vcl/Events.h;the events bound by name"
-        "vcl/Properties.h;the tables of stored properties")
+        "vcl/Properties.h;the tables of stored properties"
+        "vcl/Alignment.h;the alignment of controls")
     list(GET required 0 path)
     list(GET required 1 what)
     if(NOT src/${path} IN_LIST core_files)
