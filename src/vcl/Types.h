@@ -34,6 +34,7 @@ struct TClass {
 // gives it its TClass and answers ClassType() with it.
 class TObject {
 public:
+    using ThisClass = TObject;
     static constexpr TClass StaticClass {"Vcl::TObject"};
 
     TObject() = default;
@@ -57,6 +58,7 @@ template <class C> std::span<const TPropertyInfo> ClassProperties()
 // Inside a class of the layer: `VCL_CLASS(TPanel, TWinControl)`.
 #define VCL_CLASS(Class, BaseClass)                                                                \
 public:                                                                                            \
+    using ThisClass = Class;                                                                       \
     static constexpr ::Vcl::TClass StaticClass {                                                   \
         "Vcl::" #Class, &BaseClass::StaticClass, &::Vcl::ClassProperties<Class>};                  \
     const ::Vcl::TClass &ClassType() const override                                                \
@@ -72,6 +74,9 @@ private:
 template <class T> T *ObjectCast(TObject *object)
 {
     static_assert(std::is_base_of_v<TObject, T>, "ObjectCast casts to the layer's classes");
+    // A class without VCL_CLASS has its base's constant: every base would pass for it.
+    static_assert(
+        std::is_same_v<typename T::ThisClass, T>, "the class names itself with VCL_CLASS");
     return object && object->InheritsFrom(T::StaticClass) ? static_cast<T *>(object) : nullptr;
 }
 template <class T> const T *ObjectCast(const TObject *object)
