@@ -7,8 +7,20 @@
 
 namespace Vcl {
 
-TControl::TControl(QObject *owner)
-    : QObject(owner)
+namespace {
+
+// The owner's Qt object, so that Qt's tree shows the ownership too; the owner destroys its
+// components before its Qt object goes.
+QObject *OwnerObject(TComponent *owner)
+{
+    return ObjectCast<TControl>(owner);
+}
+
+} // namespace
+
+TControl::TControl(TComponent *owner)
+    : QObject(OwnerObject(owner))
+    , TComponent(owner)
 {
 }
 

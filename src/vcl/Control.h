@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Component.h"
 #include "Events.h"
+#include "Properties.h"
 #include "Types.h"
 
 #include <QObject>
@@ -18,24 +20,15 @@ namespace Vcl {
 class TWinControl;
 
 // Anything placed in a parent's client area: position and size in pixels relative to the
-// parent's visible client area, and the mouse events.
-class TControl : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString Name READ Name WRITE SetName)
-    Q_PROPERTY(int Left READ Left WRITE SetLeft)
-    Q_PROPERTY(int Top READ Top WRITE SetTop)
-    Q_PROPERTY(int Width READ Width WRITE SetWidth)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
-    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
-    Q_PROPERTY(Vcl::TAlign Align READ Align WRITE SetAlign)
+// parent's visible client area, and the mouse events. Owned as a component, by the form that
+// creates it; its Qt object holds the Qt objects it makes.
+class TControl : public QObject, public TComponent {
+    VCL_CLASS(TControl, TComponent)
 
 public:
-    explicit TControl(QObject *owner = nullptr);
+    explicit TControl(TComponent *owner = nullptr);
     // Leaves the parent, and ends the mouse capture if the control holds it, as leaving does.
     ~TControl() override;
-
-    QString Name() const { return objectName(); }
-    void SetName(const QString &name) { setObjectName(name); }
 
     TWinControl *Parent() const { return m_parent; }
     virtual void SetParent(TWinControl *parent);
@@ -85,6 +78,15 @@ public:
     TMouseEvent OnMouseDown;
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
+
+    static constexpr auto StoredProperties
+        = Vcl::StoredProperties(Property<&TComponent::Name, &TComponent::SetName>("Name"),
+            Property<&TControl::Left, &TControl::SetLeft>("Left"),
+            Property<&TControl::Top, &TControl::SetTop>("Top"),
+            Property<&TControl::Width, &TControl::SetWidth>("Width"),
+            Property<&TControl::Height, &TControl::SetHeight>("Height"),
+            Property<&TControl::Visible, &TControl::SetVisible>("Visible"),
+            Property<&TControl::Align, &TControl::SetAlign>("Align"));
 
 protected:
     // Bounds have changed from `old`; the new ones are already in place.

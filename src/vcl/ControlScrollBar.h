@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Properties.h"
+
 #include <QObject>
 
 class QScrollBar;
@@ -7,12 +9,11 @@ class QScrollBar;
 namespace Vcl {
 
 // One direction of a scrolling control: whether a bar may be shown, whether the view follows
-// a dragged thumb, and the range and position in pixels.
-class TControlScrollBar : public QObject {
+// a dragged thumb, and the range and position in pixels. Its Qt object carries the signal that the
+// settings changed.
+class TControlScrollBar : public QObject, public TObject {
     Q_OBJECT
-    Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
-    Q_PROPERTY(bool Tracking READ Tracking WRITE SetTracking)
-    Q_PROPERTY(int Increment READ Increment WRITE SetIncrement)
+    VCL_CLASS(TControlScrollBar, TObject)
 
 public:
     explicit TControlScrollBar(QObject *parent);
@@ -23,6 +24,11 @@ public:
     void SetTracking(bool tracking);
     int Increment() const { return m_increment; }
     void SetIncrement(int increment);
+
+    static constexpr auto StoredProperties = Vcl::StoredProperties(
+        Property<&TControlScrollBar::Visible, &TControlScrollBar::SetVisible>("Visible"),
+        Property<&TControlScrollBar::Tracking, &TControlScrollBar::SetTracking>("Tracking"),
+        Property<&TControlScrollBar::Increment, &TControlScrollBar::SetIncrement>("Increment"));
 
     // The largest far edge of the content, and the scroll position.
     int Range() const { return m_range; }

@@ -1,6 +1,8 @@
 #include "Events.h"
 
-#include <QDebug>
+#include "Component.h"
+
+#include <cstdio>
 
 namespace Vcl {
 
@@ -8,7 +10,10 @@ namespace {
 
 void Warn(TObject *sender)
 {
-    qWarning() << "unhandled exception in an event handler of" << sender;
+    const auto *component = ObjectCast<TComponent>(sender);
+    std::fprintf(stderr, "unhandled exception in an event handler of %.*s '%s'\n",
+        sender ? int(sender->ClassType().Name.size()) : 0,
+        sender ? sender->ClassType().Name.data() : "", component ? component->Name().c_str() : "");
 }
 
 ExceptionHandler g_exceptionHandler = Warn;

@@ -41,14 +41,16 @@ public:
     explicit operator bool() const { return m_code != nullptr; }
 
     // Runs the handler and lets an exception it throws through, for a caller that must set
-    // things right before the exception is reported; that caller keeps it out of Qt.
+    // things right before the exception is reported; that caller keeps it out of the window
+    // system.
     void Invoke(TObject *sender, Args... args) const
     {
         if (m_code)
             m_code(m_receiver, sender, args...);
     }
 
-    // Runs the handler; an exception it lets escape goes to HandleException, never into Qt.
+    // Runs the handler; an exception it lets escape goes to HandleException, never into the
+    // window system's code.
     void operator()(TObject *sender, Args... args) const
     {
         try {

@@ -2,6 +2,7 @@
 
 #include "Types.h"
 #include "qt/QtColors.h"
+#include "qt/QtProperties.h"
 
 #include <QFont>
 #include <QObject>
@@ -18,13 +19,9 @@ namespace Vcl {
 // Qt starts; where it cannot, fontconfig starts as usual.
 void LoadFontConfiguration();
 
-class TFont : public QObject {
+class TFont : public QObject, public TObject {
     Q_OBJECT
-    Q_PROPERTY(int Charset READ Charset WRITE SetCharset)
-    Q_PROPERTY(Vcl::TColor Color READ Color WRITE SetColor)
-    Q_PROPERTY(int Height READ Height WRITE SetHeight)
-    Q_PROPERTY(QString Name READ Name WRITE SetName)
-    Q_PROPERTY(Vcl::TFontStyles Style READ Style WRITE SetStyle)
+    VCL_CLASS(TFont, TObject)
 
 public:
     explicit TFont(QObject *parent = nullptr);
@@ -41,6 +38,13 @@ public:
     void SetStyle(TFontStyles style);
 
     QFont ToQFont() const;
+
+    static constexpr auto StoredProperties
+        = Vcl::StoredProperties(Property<&TFont::Charset, &TFont::SetCharset>("Charset"),
+            Property<&TFont::Color, &TFont::SetColor>("Color"),
+            Property<&TFont::Height, &TFont::SetHeight>("Height"),
+            Property<&TFont::Name, &TFont::SetName>("Name"),
+            Property<&TFont::Style, &TFont::SetStyle>("Style"));
 
 signals:
     void Changed();

@@ -19,7 +19,7 @@ int WithinWindowRange(int position)
 
 } // namespace
 
-TForm::TForm(QObject *owner)
+TForm::TForm(TComponent *owner)
     : TWinControl(owner, new ControlWidget(this, ControlWidget::Window))
     , m_client(new ControlWidget(this, ControlWidget::Client, Handle()))
     , m_titleBar(new TitleBar(Handle(), m_client))

@@ -4,32 +4,21 @@
 #include "Font.h"
 #include "WinControl.h"
 #include "qt/QtColors.h"
+#include "qt/QtProperties.h"
 
 namespace Vcl {
 
 class FormPlacement;
 class TitleBar;
 
-// A top-level window. Its layout is applied when it is created; OnCreate runs after that.
+// A top-level window. Its layout is applied when it is created; OnCreate runs after that. Its Qt
+// object carries the signal that the window closed.
 class TForm : public TWinControl {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
-    Q_PROPERTY(int ClientWidth READ ClientWidth WRITE SetClientWidth)
-    Q_PROPERTY(int ClientHeight READ ClientHeight WRITE SetClientHeight)
-    Q_PROPERTY(Vcl::TColor Color READ Color WRITE SetColor)
-    Q_PROPERTY(Vcl::TFont *Font READ Font)
-    Q_PROPERTY(Vcl::TBorderIcons BorderIcons READ BorderIcons WRITE SetBorderIcons)
-    Q_PROPERTY(Vcl::TPosition Position READ Position WRITE SetPosition)
-    Q_PROPERTY(bool Scaled READ Scaled WRITE SetScaled)
-    Q_PROPERTY(bool OldCreateOrder READ OldCreateOrder WRITE SetOldCreateOrder)
-    Q_PROPERTY(bool AutoScroll READ AutoScroll WRITE SetAutoScroll)
-    Q_PROPERTY(int PixelsPerInch READ PixelsPerInch WRITE SetPixelsPerInch)
-    Q_PROPERTY(int TextHeight READ TextHeight WRITE SetTextHeight)
-    Q_PROPERTY(Vcl::TControlScrollBar *HorzScrollBar READ HorzScrollBar)
-    Q_PROPERTY(Vcl::TControlScrollBar *VertScrollBar READ VertScrollBar)
+    VCL_CLASS(TForm, TWinControl)
 
 public:
-    explicit TForm(QObject *owner = nullptr);
+    explicit TForm(TComponent *owner = nullptr);
 
     QString Caption() const;
     void SetCaption(const QString &caption);
@@ -62,6 +51,21 @@ public:
     BindResult BindEvent(std::string_view event, const TPublishedObject &receiver,
         std::string_view handler) override;
     TNotifyEvent OnCreate;
+
+    static constexpr auto StoredProperties
+        = Vcl::StoredProperties(Property<&TForm::Caption, &TForm::SetCaption>("Caption"),
+            Property<&TForm::ClientWidth, &TForm::SetClientWidth>("ClientWidth"),
+            Property<&TForm::ClientHeight, &TForm::SetClientHeight>("ClientHeight"),
+            Property<&TForm::Color, &TForm::SetColor>("Color"), SubObject<&TForm::Font>("Font"),
+            Property<&TForm::BorderIcons, &TForm::SetBorderIcons>("BorderIcons"),
+            Property<&TForm::Position, &TForm::SetPosition>("Position"),
+            Property<&TForm::Scaled, &TForm::SetScaled>("Scaled"),
+            Property<&TForm::OldCreateOrder, &TForm::SetOldCreateOrder>("OldCreateOrder"),
+            Property<&TForm::AutoScroll, &TForm::SetAutoScroll>("AutoScroll"),
+            Property<&TForm::PixelsPerInch, &TForm::SetPixelsPerInch>("PixelsPerInch"),
+            Property<&TForm::TextHeight, &TForm::SetTextHeight>("TextHeight"),
+            SubObject<&TForm::HorzScrollBar>("HorzScrollBar"),
+            SubObject<&TForm::VertScrollBar>("VertScrollBar"));
 
     // Runs OnCreate once the layout is in place.
     void DoCreate();

@@ -4,7 +4,7 @@
 
 namespace Vcl {
 
-TGraphicControl::TGraphicControl(QObject *owner)
+TGraphicControl::TGraphicControl(TComponent *owner)
     : TControl(owner)
 {
 }

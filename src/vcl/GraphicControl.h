@@ -6,10 +6,10 @@ namespace Vcl {
 
 // A control without a window of its own, drawn on its parent's client area.
 class TGraphicControl : public TControl {
-    Q_OBJECT
+    VCL_CLASS(TGraphicControl, TControl)
 
 public:
-    explicit TGraphicControl(QObject *owner = nullptr);
+    explicit TGraphicControl(TComponent *owner = nullptr);
     ~TGraphicControl() override;
 
     void SetParent(TWinControl *parent) override;

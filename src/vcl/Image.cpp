@@ -4,7 +4,7 @@
 
 namespace Vcl {
 
-TImage::TImage(QObject *owner)
+TImage::TImage(TComponent *owner)
     : TGraphicControl(owner)
     , m_picture(new TPicture(this))
 {

@@ -7,12 +7,10 @@ namespace Vcl {
 
 // A picture drawn opaque, at its own size, from the control's top-left corner.
 class TImage : public TGraphicControl {
-    Q_OBJECT
-    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
-    Q_PROPERTY(Vcl::TPicture *Picture READ Picture)
+    VCL_CLASS(TImage, TGraphicControl)
 
 public:
-    explicit TImage(QObject *owner = nullptr);
+    explicit TImage(TComponent *owner = nullptr);
 
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool autoSize);
@@ -20,6 +18,10 @@ public:
 
     void PaintOnParent(QPainter &painter) override;
     bool IsOpaque() const override;
+
+    static constexpr auto StoredProperties
+        = Vcl::StoredProperties(Property<&TImage::AutoSize, &TImage::SetAutoSize>("AutoSize"),
+            SubObject<&TImage::Picture>("Picture"));
 
 private:
     void PictureChanged();

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMetaProperty>
 
 #include <functional>
 #include <map>
@@ -27,14 +26,14 @@ namespace {
 // Reading recurses once per level of nesting; no window needs more.
 constexpr int maxNestingDepth = 64;
 
-using ControlFactory = std::function<TControl *(QObject *owner)>;
+using ControlFactory = std::function<TControl *(TComponent *owner)>;
 
 const std::map<QString, ControlFactory> &ControlClasses()
 {
     static const std::map<QString, ControlFactory> classes {
-        {QStringLiteral("TScrollBox"), [](QObject *owner) { return new TScrollBox(owner); }},
-        {QStringLiteral("TImage"), [](QObject *owner) { return new TImage(owner); }},
-        {QStringLiteral("TPanel"), [](QObject *owner) { return new TPanel(owner); }},
+        {QStringLiteral("TScrollBox"), [](TComponent *owner) { return new TScrollBox(owner); }},
+        {QStringLiteral("TImage"), [](TComponent *owner) { return new TImage(owner); }},
+        {QStringLiteral("TPanel"), [](TComponent *owner) { return new TPanel(owner); }},
     };
     return classes;
 }
@@ -65,7 +64,7 @@ public:
         if (className != m_className)
             Fail(QStringLiteral("the layout is for class '%1', not '%2'")
                      .arg(className, m_className));
-        m_form->SetName(Attribute("name"));
+        m_form->SetName(Attribute("name").toStdString());
         HoldAlignment(m_form);
         ReadBody(m_form, 0);
         // Only comments and processing instructions may follow; the reader checks it.
@@ -176,17 +175,17 @@ private:
     {
         if (depth > maxNestingDepth)
             Fail(QStringLiteral("controls are nested deeper than %1 levels").arg(maxNestingDepth));
-        auto *container = qobject_cast<TWinControl *>(parent);
+        auto *container = ObjectCast<TWinControl>(parent);
         const QString className = Attribute("class");
         const QString name = Attribute("name");
         const auto factory = ControlClasses().find(className);
         if (factory == ControlClasses().end())
             Fail(QStringLiteral("unknown class '%1' for '%2'").arg(className, name));
         if (!container)
-            Fail(QStringLiteral("'%1' cannot hold controls").arg(parent->Name()));
+            Fail(QStringLiteral("'%1' cannot hold controls").arg(Text(parent->Name())));
         TControl *control = factory->second(m_form);
-        control->SetName(name);
-        if (auto *held = qobject_cast<TWinControl *>(control))
+        control->SetName(name.toStdString());
+        if (auto *held = ObjectCast<TWinControl>(control))
             HoldAlignment(held);
         control->SetParent(container);
         StoreInField(control);
@@ -196,14 +195,12 @@ private:
     // Sets the form's published field of the same name, where it has one.
     void StoreInField(TControl *control)
     {
-        const QByteArray name = control->Name().toUtf8();
-        const TPublishedField *field = m_published.Class().FindField(View(name));
+        const TPublishedField *field = m_published.Class().FindField(control->Name());
         if (!field)
             return;
         if (!field->Store(m_published.Instance(), control))
             Fail(QStringLiteral("field '%1' of %2 cannot hold a %3")
-                     .arg(control->Name(), m_className,
-                         QLatin1String(control->metaObject()->className())));
+                     .arg(Text(control->Name()), m_className, Text(control->ClassType().Name)));
     }
 
     static std::string_view View(const QByteArray &bytes)
@@ -218,47 +215,48 @@ private:
         const QString graphic = Text(m_xml.Attribute("graphic"));
         const QString text = ReadElementText();
         const QStringList parts = path.split(u'.');
-        QObject *target = control;
+        TObject *target = control;
         for (qsizetype i = 0; i + 1 < parts.size(); ++i)
             target = SubObject(target, parts[i], path);
         const QString &name = parts.last();
-        const int index = target->metaObject()->indexOfProperty(name.toUtf8().constData());
-        if (index < 0) {
+        const TPropertyInfo *property = FindProperty(target->ClassType(), name.toStdString());
+        if (!property) {
             if (parts.size() == 1 && name.startsWith(u"On"))
                 return BindEvent(control, name, text);
-            Fail(QStringLiteral("%1 has no property '%2'").arg(control->Name(), path));
+            Fail(QStringLiteral("%1 has no property '%2'").arg(Text(control->Name()), path));
         }
-        const QMetaProperty property = target->metaObject()->property(index);
-        if (!property.isWritable())
-            Fail(QStringLiteral("property '%1' of %2 cannot be set").arg(path, control->Name()));
-        const QVariant value = src.isEmpty() ? Convert(property, text, path, control)
-                                             : ResourceValue(property, src, graphic, path);
-        if (!property.write(target, value))
-            Fail(QStringLiteral("property '%1' of %2 rejected '%3'")
-                     .arg(path, control->Name(), text));
-        if (property.metaType() == QMetaType::fromType<QByteArray>()
-            && property.read(target) != value)
+        if (!property->Set)
+            Fail(QStringLiteral("property '%1' of %2 cannot be set")
+                     .arg(path, Text(control->Name())));
+        // The value's text or bytes live here while the setter reads them.
+        QByteArray bytes;
+        const TStoredValue value = src.isEmpty()
+            ? Convert(*property, text, path, control, bytes)
+            : ResourceValue(*property, src, graphic, path, bytes);
+        property->Set(target, value);
+        if (property->Kind == TPropertyKind::Data && !property->ReadsBack(target, value))
             Fail(QStringLiteral("property '%1' of %2: the data is not valid")
-                     .arg(path, control->Name()));
+                     .arg(path, Text(control->Name())));
         // A setting the layer cannot honour keeps its value, rather than pretending.
-        if (property.metaType() == QMetaType::fromType<bool>() && property.read(target) != value)
+        if (property->Kind == TPropertyKind::Boolean && !property->ReadsBack(target, value))
             Fail(QStringLiteral("property '%1' of %2 cannot be %3 here")
-                     .arg(path, control->Name(), text));
+                     .arg(path, Text(control->Name()), text));
     }
 
-    QObject *SubObject(QObject *object, const QString &name, const QString &path)
+    TObject *SubObject(TObject *object, const QString &name, const QString &path)
     {
-        const int index = object->metaObject()->indexOfProperty(name.toUtf8().constData());
-        QObject *sub = nullptr;
-        if (index >= 0) {
-            const QMetaProperty property = object->metaObject()->property(index);
-            if (property.metaType().flags().testFlag(QMetaType::PointerToQObject))
-                sub = *static_cast<QObject *const *>(property.read(object).constData());
-        }
+        const TPropertyInfo *property = FindProperty(object->ClassType(), name.toStdString());
+        TObject *sub = property && property->Object ? property->Object(object) : nullptr;
         if (!sub)
-            Fail(QStringLiteral("'%1' in '%2' is not a part of %3")
-                     .arg(name, path, object->objectName()));
+            Fail(
+                QStringLiteral("'%1' in '%2' is not a part of %3").arg(name, path, NameOf(object)));
         return sub;
+    }
+
+    static QString NameOf(const TObject *object)
+    {
+        const auto *component = ObjectCast<TComponent>(object);
+        return component ? Text(component->Name()) : QString();
     }
 
     void BindEvent(TControl *control, const QString &event, const QString &handler)
@@ -269,76 +267,85 @@ private:
         case BindResult::Bound:
             return;
         case BindResult::NoSuchEvent:
-            Fail(QStringLiteral("%1 has no event '%2'").arg(control->Name(), event));
+            Fail(QStringLiteral("%1 has no event '%2'").arg(Text(control->Name()), event));
         case BindResult::NoSuchHandler:
             Fail(QStringLiteral("%1 has no handler '%2' for %3.%4")
-                     .arg(m_className, handler, control->Name(), event));
+                     .arg(m_className, handler, Text(control->Name()), event));
         case BindResult::WrongParameters:
             Fail(QStringLiteral("handler '%1' does not take the parameters of %2.%3")
-                     .arg(handler, control->Name(), event));
+                     .arg(handler, Text(control->Name()), event));
         }
     }
 
-    QVariant Convert(const QMetaProperty &property, const QString &text, const QString &path,
-        const TControl *control)
+    TStoredValue Convert(const TPropertyInfo &property, const QString &text, const QString &path,
+        const TControl *control, QByteArray &bytes)
     {
         const auto wrongKind = [&](const char *kind) {
             Fail(QStringLiteral("property '%1' of %2 needs %3, not '%4'")
-                     .arg(path, control->Name(), QLatin1String(kind), text));
+                     .arg(path, Text(control->Name()), QLatin1String(kind), text));
         };
-        const QMetaType type = property.metaType();
-        if (property.isFlagType()) {
+        TStoredValue value;
+        switch (property.Kind) {
+        case TPropertyKind::Set: {
             if (!text.startsWith(u'[') || !text.endsWith(u']'))
                 wrongKind("a set like [a, b]");
-            const QString keys = text.mid(1, text.size() - 2).remove(u' ').replace(u',', u'|');
-            bool ok = true;
-            const int value
-                = keys.isEmpty() ? 0 : property.enumerator().keysToValue(keys.toUtf8(), &ok);
-            if (!ok)
+            const std::optional<int> set = SetFromString(property.Names, text.toStdString());
+            if (!set)
                 wrongKind("a set of known names");
-            return QVariant(type, &value);
+            value.Integer = *set;
+            return value;
         }
-        if (property.isEnumType()) {
-            bool ok = false;
-            const int value = property.enumerator().keyToValue(text.toUtf8(), &ok);
-            if (!ok)
+        case TPropertyKind::Enumeration: {
+            const std::optional<int> named = EnumFromString(property.Names, text.toStdString());
+            if (!named)
                 wrongKind("a known name");
-            return QVariant(type, &value);
+            value.Integer = *named;
+            return value;
         }
-        if (type == QMetaType::fromType<int>()) {
+        case TPropertyKind::Integer: {
             bool ok = false;
-            const int value = text.toInt(&ok);
+            value.Integer = text.toInt(&ok);
             if (!ok)
                 wrongKind("an integer");
             return value;
         }
-        if (type == QMetaType::fromType<bool>()) {
+        case TPropertyKind::Boolean:
             if (text != u"True" && text != u"False")
                 wrongKind("True or False");
-            return text == u"True";
-        }
-        if (type == QMetaType::fromType<QString>())
-            return text;
-        if (type == QMetaType::fromType<TColor>()) {
+            value.Integer = text == u"True";
+            return value;
+        case TPropertyKind::String:
+            bytes = text.toUtf8();
+            value.Text = View(bytes);
+            return value;
+        case TPropertyKind::Color: {
             const std::optional<TColor> color = ColorFromString(text);
             if (!color)
                 wrongKind("a colour");
-            return QVariant::fromValue(*color);
+            value.Integer = color->value;
+            return value;
+        }
+        case TPropertyKind::Data:
+        case TPropertyKind::Object:
+            break;
         }
         Fail(QStringLiteral("property '%1' of %2 cannot be stored in a layout")
-                 .arg(path, control->Name()));
+                 .arg(path, Text(control->Name())));
     }
 
-    QVariant ResourceValue(const QMetaProperty &property, const QString &src,
-        const QString &graphic, const QString &path)
+    TStoredValue ResourceValue(const TPropertyInfo &property, const QString &src,
+        const QString &graphic, const QString &path, QByteArray &bytes)
     {
-        if (property.metaType() != QMetaType::fromType<QByteArray>())
+        if (property.Kind != TPropertyKind::Data)
             Fail(QStringLiteral("property '%1' does not take data from a file").arg(path));
         QFile file(QStringLiteral(":/") + src);
         if (!file.open(QIODevice::ReadOnly))
             Fail(QStringLiteral("property '%1': no resource '%2'").arg(path, src));
-        const QByteArray bytes = file.readAll();
-        return graphic.isEmpty() ? bytes : TPicture::StoredData(graphic.toLatin1(), bytes);
+        const QByteArray contents = file.readAll();
+        bytes = graphic.isEmpty() ? contents : TPicture::StoredData(graphic.toLatin1(), contents);
+        TStoredValue value;
+        value.Text = View(bytes);
+        return value;
     }
 
     TForm *m_form;

@@ -5,7 +5,7 @@
 
 namespace Vcl {
 
-TPanel::TPanel(QObject *owner)
+TPanel::TPanel(TComponent *owner)
     : TWinControl(owner)
 {
     SetBounds(0, 0, 185, 41);

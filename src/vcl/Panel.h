@@ -2,6 +2,7 @@
 
 #include "WinControl.h"
 #include "qt/QtColors.h"
+#include "qt/QtProperties.h"
 
 #include <QPixmap>
 
@@ -9,13 +10,10 @@ namespace Vcl {
 
 // A windowed control filled with its colour, with a raised one-pixel bevel and a centred caption.
 class TPanel : public TWinControl {
-    Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
-    Q_PROPERTY(Vcl::TColor Color READ Color WRITE SetColor)
-    Q_PROPERTY(bool ParentBackground READ ParentBackground WRITE SetParentBackground)
+    VCL_CLASS(TPanel, TWinControl)
 
 public:
-    explicit TPanel(QObject *owner = nullptr);
+    explicit TPanel(TComponent *owner = nullptr);
     ~TPanel() override;
 
     QString Caption() const { return m_caption; }
@@ -30,6 +28,11 @@ public:
     bool IsPaintedOnParent() const override { return Parent() != nullptr; }
     void PaintOnParent(QPainter &painter) override;
     bool IsOpaque() const override { return true; }
+
+    static constexpr auto StoredProperties
+        = Vcl::StoredProperties(Property<&TPanel::Caption, &TPanel::SetCaption>("Caption"),
+            Property<&TPanel::Color, &TPanel::SetColor>("Color"),
+            Property<&TPanel::ParentBackground, &TPanel::SetParentBackground>("ParentBackground"));
 
 protected:
     bool HandleWindowEvent(ControlWidget *widget, QEvent *event) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qt/QtProperties.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPixmap>
@@ -8,9 +10,9 @@ namespace Vcl {
 
 // The picture of an image control. Data is the stored form: a length-prefixed class tag
 // ("TBitmap"), a 32-bit little-endian byte count and that many bytes of a BMP file.
-class TPicture : public QObject {
+class TPicture : public QObject, public TObject {
     Q_OBJECT
-    Q_PROPERTY(QByteArray Data READ Data WRITE SetData)
+    VCL_CLASS(TPicture, TObject)
 
 public:
     explicit TPicture(QObject *parent = nullptr);
@@ -18,6 +20,9 @@ public:
     // Empty unless the last data given was a valid picture.
     QByteArray Data() const { return m_data; }
     void SetData(const QByteArray &data);
+
+    static constexpr auto StoredProperties
+        = Vcl::StoredProperties(Property<&TPicture::Data, &TPicture::SetData>("Data"));
 
     // Kept in the display's native format, ready to be drawn.
     const QPixmap &Graphic() const { return m_graphic; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Component.h"
+
 #include <array>
 #include <cstddef>
 #include <span>
@@ -18,8 +20,6 @@
 // Each entry is a thunk made from the member pointer, so the compiler checks the member's type;
 // calling a bound method is one indirect call, without a lookup or an allocation.
 namespace Vcl {
-
-class TControl;
 
 namespace PublishedDetail {
 
@@ -42,9 +42,9 @@ template <auto Member> inline constexpr auto methodCode = &MethodThunk<Member>::
 template <auto Member> struct FieldThunk;
 template <class C, class T, T *C::*Member> struct FieldThunk<Member> {
     using Class = C;
-    static bool Store(void *instance, TControl *object)
+    static bool Store(void *instance, TComponent *object)
     {
-        T *typed = dynamic_cast<T *>(object);
+        T *typed = ObjectCast<T>(object);
         if (!typed)
             return false;
         static_cast<C *>(instance)->*Member = typed;
@@ -74,7 +74,7 @@ struct TPublishedMethod {
 // field's class.
 struct TPublishedField {
     std::string_view Name;
-    bool (*Store)(void *instance, TControl *object) = nullptr;
+    bool (*Store)(void *instance, TComponent *object) = nullptr;
 };
 
 // What a class publishes, in the order it lists them.

@@ -25,7 +25,7 @@ void SetGeometryIfChanged(QWidget *widget, const QRect &geometry)
 
 } // namespace
 
-TScrollBox::TScrollBox(QObject *owner)
+TScrollBox::TScrollBox(TComponent *owner)
     : TWinControl(owner, new ControlWidget(this, ControlWidget::Window))
     , m_viewport(new ControlWidget(this, ControlWidget::Client, Handle()))
     , m_horz(new TControlScrollBar(this))

@@ -14,19 +14,21 @@ namespace Vcl {
 // every child, so their Left and Top always count from the visible client origin. Only the
 // bars scroll: the wheel and the keyboard do not.
 class TScrollBox : public TWinControl {
-    Q_OBJECT
-    Q_PROPERTY(Vcl::TControlScrollBar *HorzScrollBar READ HorzScrollBar)
-    Q_PROPERTY(Vcl::TControlScrollBar *VertScrollBar READ VertScrollBar)
-    Q_PROPERTY(bool AutoScroll READ AutoScroll WRITE SetAutoScroll)
+    VCL_CLASS(TScrollBox, TWinControl)
 
 public:
-    explicit TScrollBox(QObject *owner = nullptr);
+    explicit TScrollBox(TComponent *owner = nullptr);
 
     QWidget *ClientWidget() const override { return m_viewport; }
     TControlScrollBar *HorzScrollBar() const { return m_horz; }
     TControlScrollBar *VertScrollBar() const { return m_vert; }
     bool AutoScroll() const { return m_autoScroll; }
     void SetAutoScroll(bool autoScroll);
+
+    static constexpr auto StoredProperties
+        = Vcl::StoredProperties(SubObject<&TScrollBox::HorzScrollBar>("HorzScrollBar"),
+            SubObject<&TScrollBox::VertScrollBar>("VertScrollBar"),
+            Property<&TScrollBox::AutoScroll, &TScrollBox::SetAutoScroll>("AutoScroll"));
 
 protected:
     bool IsContainer() const override { return true; }

@@ -1,5 +1,6 @@
 #include "WinControl.h"
 
+#include "Alignment.h"
 #include "MouseRouter.h"
 
 #include <QCoreApplication>
@@ -53,12 +54,12 @@ bool IsMouseEvent(QEvent::Type type)
 
 } // namespace
 
-TWinControl::TWinControl(QObject *owner)
+TWinControl::TWinControl(TComponent *owner)
     : TWinControl(owner, nullptr)
 {
 }
 
-TWinControl::TWinControl(QObject *owner, ControlWidget *window)
+TWinControl::TWinControl(TComponent *owner, ControlWidget *window)
     : TControl(owner)
     , m_window(
           window ? window : new ControlWidget(this, ControlWidget::Window | ControlWidget::Client))
@@ -197,43 +198,8 @@ void TWinControl::AlignControls(const TControl *changed)
     if (m_aligning || m_alignDisabled > 0)
         return;
     m_aligning = true;
-    // What is left of the client area, in 64 bits: the sizes come from outside and may add up
-    // past the int range.
-    qint64 left = 0;
-    qint64 top = 0;
-    qint64 right = ClientWidth();
-    qint64 bottom = ClientHeight();
-    const auto clamp
-        = [](qint64 value) { return int(std::clamp<qint64>(value, INT32_MIN, INT32_MAX)); };
-    for (TAlign align : {alTop, alBottom, alLeft, alRight, alClient}) {
-        for (TControl *control : AlignOrder(align, changed)) {
-            const int width = clamp(qMax<qint64>(0, right - left));
-            const int height = clamp(qMax<qint64>(0, bottom - top));
-            switch (align) {
-            case alTop:
-                control->SetBounds(clamp(left), clamp(top), width, control->Height());
-                top += control->Height();
-                break;
-            case alBottom:
-                control->SetBounds(
-                    clamp(left), clamp(bottom - control->Height()), width, control->Height());
-                bottom -= control->Height();
-                break;
-            case alLeft:
-                control->SetBounds(clamp(left), clamp(top), control->Width(), height);
-                left += control->Width();
-                break;
-            case alRight:
-                control->SetBounds(
-                    clamp(right - control->Width()), clamp(top), control->Width(), height);
-                right -= control->Width();
-                break;
-            default:
-                control->SetBounds(clamp(left), clamp(top), width, height);
-                break;
-            }
-        }
-    }
+    AlignChildren(std::span<TControl *const>(m_controls.constData(), m_controls.size()), changed,
+        ClientWidth(), ClientHeight());
     m_aligning = false;
 }
 
@@ -241,46 +207,6 @@ void TWinControl::EnableAlign()
 {
     if (m_alignDisabled > 0 && --m_alignDisabled == 0)
         AlignControls();
-}
-
-// The visible children of one alignment in the order they take their place: from the edge they
-// align to inwards, by where they are now. Of those at the same place, `changed` goes first to the
-// top or left edge, last to the bottom or right one, and the rest keep their order there, or the
-// reverse of it, as the class library inserts them; drawn children count before windowed ones.
-TWinControl::AlignList TWinControl::AlignOrder(TAlign align, const TControl *changed) const
-{
-    AlignList list;
-    const auto takesPart = [align](const TControl *control) {
-        return control->Align() == align && control->Visible();
-    };
-    if (changed && takesPart(changed))
-        list.append(const_cast<TControl *>(changed));
-    for (bool windowed : {false, true}) {
-        for (TControl *control : m_controls) {
-            if (control != changed && control->HasWindow() == windowed && takesPart(control))
-                list.append(control);
-        }
-    }
-    // The far edge, in 64 bits, for the bottom and right.
-    const auto key = [align](const TControl *control) -> qint64 {
-        switch (align) {
-        case alTop:
-            return control->Top();
-        case alBottom:
-            return -(qint64(control->Top()) + control->Height());
-        case alLeft:
-            return control->Left();
-        case alRight:
-            return -(qint64(control->Left()) + control->Width());
-        default:
-            return 0;
-        }
-    };
-    if (align == alBottom || align == alRight)
-        std::reverse(list.begin(), list.end());
-    std::stable_sort(list.begin(), list.end(),
-        [&key](const TControl *a, const TControl *b) { return key(a) < key(b); });
-    return list;
 }
 
 void TWinControl::ShiftControls(int dx, int dy)

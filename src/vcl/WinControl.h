@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QPointer>
-#include <QVarLengthArray>
 
 class QPainter;
 class QRegion;
@@ -15,14 +14,10 @@ namespace Vcl {
 // A control with a window of its own. It lies above every control drawn on its parent's surface;
 // a container's client widget hands its mouse events to the mouse router.
 class TWinControl : public TControl {
-    Q_OBJECT
-    Q_PROPERTY(int TabOrder READ TabOrder WRITE SetTabOrder)
-    Q_PROPERTY(bool TabStop READ TabStop WRITE SetTabStop)
-    Q_PROPERTY(bool DoubleBuffered READ DoubleBuffered WRITE SetDoubleBuffered)
-    Q_PROPERTY(bool ParentDoubleBuffered READ ParentDoubleBuffered WRITE SetParentDoubleBuffered)
+    VCL_CLASS(TWinControl, TControl)
 
 public:
-    explicit TWinControl(QObject *owner = nullptr);
+    explicit TWinControl(TComponent *owner = nullptr);
     ~TWinControl() override;
 
     // The control's own window, and the widget its children live in.
@@ -76,6 +71,13 @@ public:
         m_parentDoubleBuffered = parentDoubleBuffered;
     }
 
+    static constexpr auto StoredProperties = Vcl::StoredProperties(
+        Property<&TWinControl::TabOrder, &TWinControl::SetTabOrder>("TabOrder"),
+        Property<&TWinControl::TabStop, &TWinControl::SetTabStop>("TabStop"),
+        Property<&TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered>("DoubleBuffered"),
+        Property<&TWinControl::ParentDoubleBuffered, &TWinControl::SetParentDoubleBuffered>(
+            "ParentDoubleBuffered"));
+
     // Marks part of the client area for repainting.
     void InvalidateClientRect(const QRect &rect);
 
@@ -84,7 +86,7 @@ public:
     virtual bool HandleWindowEvent(ControlWidget *widget, QEvent *event);
 
 protected:
-    TWinControl(QObject *owner, ControlWidget *window);
+    TWinControl(TComponent *owner, ControlWidget *window);
 
     // Containers receive the mouse for their children; other windowed controls leave it to their
     // parent.
@@ -99,9 +101,6 @@ protected:
     void VisibleChanged() override;
 
 private:
-    using AlignList = QVarLengthArray<TControl *, 8>;
-    AlignList AlignOrder(TAlign align, const TControl *changed) const;
-
     QPointer<ControlWidget> m_window;
     QList<TControl *> m_controls;
     int m_tabOrder = -1;

@@ -13,9 +13,20 @@ if(NOT build_file MATCHES "add_library\\(vclcore STATIC([^)]*)\\)")
 endif()
 string(REGEX MATCHALL "[^ \t\n]+\\.(h|cpp)" core_files "${CMAKE_MATCH_1}")
 list(TRANSFORM core_files PREPEND src/)
-if(NOT src/vcl/Published.h IN_LIST core_files)
-    message(FATAL_ERROR "the binding by name (vcl/Published.h) is not in the core")
-endif()
+# What has moved into the core stays there.
+foreach(required
+        "vcl/Published.h;the binding by name"
+        "vcl/Types.h;the layer's object root, its cast and its sets"
+        "vcl/Component.h;components and their ownership"
+        "vcl/Events.h;the events bound by name"
+        "vcl/Properties.h;the tables of stored properties"
+        "vcl/Alignment.h;the alignment of controls")
+    list(GET required 0 path)
+    list(GET required 1 what)
+    if(NOT src/${path} IN_LIST core_files)
+        message(FATAL_ERROR "${what} (${path}) is not in the core")
+    endif()
+endforeach()
 
 set(failures "")
 foreach(file IN LISTS program_files)

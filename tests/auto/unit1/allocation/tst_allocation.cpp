@@ -4,6 +4,7 @@
 // asserted.
 #include "AllocationCounter.h"
 #include "FormFixture.h"
+#include "LayerNames.h"
 
 using namespace Vcl;
 
@@ -76,7 +77,7 @@ void tst_Allocation::acceptedMovesAllocateNothing()
     QFETCH(QString, controlName);
     QFETCH(QPoint, grab);
     FormFixture f;
-    auto *control = f.form->findChild<TControl *>(controlName);
+    auto *control = findComponent<TControl>(*f.form, controlName);
     QVERIFY(control);
     CountingMoveHandler handler(*f.form);
     const QPoint start = FormFixture::At(control, grab.x(), grab.y());

@@ -1,6 +1,7 @@
 // The window's layout as applied at creation: the tree, the stored values, the defaults in force,
 // the bindings, and clear errors for layouts that cannot be applied.
 #include "FormFixture.h"
+#include "LayerNames.h"
 
 #include "vcl/LayoutReader.h"
 
@@ -174,7 +175,7 @@ void tst_Layout::handlersAreBoundByName()
     QFETCH(QString, control);
     FormFixture f;
     TForm1 &form = *f.form;
-    auto *target = form.findChild<TControl *>(control);
+    auto *target = findComponent<TControl>(form, control);
     QVERIFY(target);
     target->OnMouseDown(target, mbLeft, {}, 3, 4);
     QVERIFY(form.DragFlag);
@@ -246,6 +247,8 @@ void tst_Layout::brokenLayoutsFailClearly_data()
         << Wrap("<object class=\"TButton\" name=\"Button1\"/>") << "unknown class 'TButton'";
     QTest::newRow("unknown property")
         << Wrap("<property name=\"Colour\">clBtnFace</property>") << "no property 'Colour'";
+    QTest::newRow("a property of the toolkit's objects, not of the control")
+        << Wrap(R"(<property name="objectName">Form2</property>)") << "no property 'objectName'";
     QTest::newRow("unknown sub-object")
         << Wrap("<property name=\"Brush.Color\">0</property>") << "'Brush'";
     QTest::newRow("unknown handler")

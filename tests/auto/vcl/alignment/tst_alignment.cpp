@@ -1,6 +1,7 @@
 // Aligned controls in their parent's client area: top, bottom, left, right, then client, each
 // taking the full width or height of what is left, in the class library's order, as a layout
 // stores them and as the window and the controls change afterwards.
+#include "LayerNames.h"
 #include "vcl/Form.h"
 #include "vcl/LayoutReader.h"
 #include "vcl/Panel.h"
@@ -55,9 +56,12 @@ QByteArray Layout(const QByteArray &controls)
 QStringList Bounds(const TForm &form)
 {
     QStringList bounds;
-    for (const TControl *control : form.findChildren<TControl *>()) {
+    for (const TComponent *component : form.Components()) {
+        const auto *control = ObjectCast<TControl>(component);
+        if (!control)
+            continue;
         bounds << QStringLiteral("%1 %2,%3 %4x%5")
-                      .arg(control->Name())
+                      .arg(nameOf(control))
                       .arg(control->Left())
                       .arg(control->Top())
                       .arg(control->Width())
@@ -201,7 +205,7 @@ void tst_Alignment::followsChanges()
     form.Show();
     QVERIFY(QTest::qWaitForWindowExposed(form.Handle()));
     const auto named
-        = [&form](const char *name) { return form.findChild<TControl *>(QLatin1String(name)); };
+        = [&form](const char *name) { return findComponent<TControl>(form, QLatin1String(name)); };
     switch (change) {
     case Change::None:
         break;

@@ -2,6 +2,7 @@
 // mouse, the scroll range and the painting never reach it again; a parent deleted first leaves
 // its children whole, to be placed again or deleted later.
 #include "FormFixture.h"
+#include "LayerNames.h"
 
 #include "vcl/MouseRouter.h"
 #include "vcl/qt/QtColors.h"
@@ -22,11 +23,11 @@ public:
 
     void Down(Vcl::TObject *Sender, Vcl::TMouseButton, Vcl::TShiftState, int, int)
     {
-        downs << Sender->objectName();
+        downs << nameOf(Sender);
     }
     void Move(Vcl::TObject *Sender, Vcl::TShiftState, int, int)
     {
-        moves << Sender->objectName();
+        moves << nameOf(Sender);
         if (Sender == deleteAtMove)
             std::exchange(deleteAtMove, nullptr)->deleteLater();
     }
@@ -43,7 +44,7 @@ void BindTo(Recorder *recorder, TControl *control)
 
 TControl *ControlNamed(const TForm1 &form, const QString &name)
 {
-    return form.findChild<TControl *>(name);
+    return findComponent<TControl>(form, name);
 }
 
 // What reached the screen at a point of the window.
@@ -182,7 +183,7 @@ void tst_ControlLifetime::deletedWhileItHoldsTheCapture()
     m_recorder->downs.clear();
     f.Press(Qt::LeftButton, onOther);
     QCOMPARE(GetCaptureControl(), other);
-    QCOMPARE(m_recorder->downs, QStringList {other->Name()});
+    QCOMPARE(m_recorder->downs, QStringList {nameOf(other)});
     f.Release(Qt::LeftButton, onOther);
     QVERIFY(!GetCaptureControl());
 }

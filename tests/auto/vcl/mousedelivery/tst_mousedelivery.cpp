@@ -1,6 +1,7 @@
 // Real mouse events through Qt's delivery: the capture from a left press to the left release,
 // hit-testing by stacking, double clicks and the buttons that reach no handler.
 #include "FormFixture.h"
+#include "LayerNames.h"
 
 #include "vcl/MouseRouter.h"
 
@@ -42,8 +43,8 @@ public:
 private:
     void Record(const QString &event, TObject *sender, int button, TShiftState shift, int x, int y)
     {
-        log.append({event, sender->objectName(), button, shift, QPoint(x, y),
-            GetCaptureControl() != nullptr});
+        log.append(
+            {event, nameOf(sender), button, shift, QPoint(x, y), GetCaptureControl() != nullptr});
     }
 };
 

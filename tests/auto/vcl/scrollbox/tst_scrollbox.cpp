@@ -2,6 +2,7 @@
 // scrolling that moves the children, only the bars scrolling, the stacking and the immediate
 // repaint.
 #include "FormFixture.h"
+#include "LayerNames.h"
 
 #include <QScreen>
 #include <QScrollBar>
@@ -141,7 +142,7 @@ void tst_ScrollBox::rangeFollowsEveryFarEdge()
     QFETCH(int, vertRange);
     FormFixture f;
     TScrollBox *box = f.form->ScrollBox1;
-    auto *control = f.form->findChild<TControl *>(controlName);
+    auto *control = findComponent<TControl>(*f.form, controlName);
     QVERIFY(control);
     // Left, then Top, as a drag sets them: each step brings the range up to date.
     control->SetLeft(position.x());
