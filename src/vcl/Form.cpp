@@ -24,8 +24,8 @@ TForm::TForm(TComponent *owner)
     , m_client(new ControlWidget(this, ControlWidget::Client, Handle()))
     , m_titleBar(new TitleBar(Handle(), m_client))
     , m_font(new TFont(this))
-    , m_horz(new TControlScrollBar(this))
-    , m_vert(new TControlScrollBar(this))
+    , m_horz(std::make_unique<TControlScrollBar>())
+    , m_vert(std::make_unique<TControlScrollBar>())
     , m_placement(new FormPlacement(Handle()))
 {
     connect(m_font, &TFont::Changed, this, &TForm::ApplyFont);

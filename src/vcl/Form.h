@@ -6,6 +6,8 @@
 #include "qt/QtColors.h"
 #include "qt/QtProperties.h"
 
+#include <memory>
+
 namespace Vcl {
 
 class FormPlacement;
@@ -42,8 +44,8 @@ public:
     void SetPixelsPerInch(int pixelsPerInch) { m_pixelsPerInch = pixelsPerInch; }
     int TextHeight() const { return m_textHeight; }
     void SetTextHeight(int textHeight) { m_textHeight = textHeight; }
-    TControlScrollBar *HorzScrollBar() const { return m_horz; }
-    TControlScrollBar *VertScrollBar() const { return m_vert; }
+    TControlScrollBar *HorzScrollBar() const { return m_horz.get(); }
+    TControlScrollBar *VertScrollBar() const { return m_vert.get(); }
 
     // Below the title bar the form draws itself where the compositor leaves that to it.
     QWidget *ClientWidget() const override { return m_client; }
@@ -90,8 +92,8 @@ private:
     ControlWidget *m_client;
     TitleBar *m_titleBar;
     TFont *m_font;
-    TControlScrollBar *m_horz;
-    TControlScrollBar *m_vert;
+    std::unique_ptr<TControlScrollBar> m_horz;
+    std::unique_ptr<TControlScrollBar> m_vert;
     FormPlacement *m_placement;
     TColor m_color = clBtnFace;
     TBorderIcons m_borderIcons = TBorderIcons(biSystemMenu | biMinimize | biMaximize);

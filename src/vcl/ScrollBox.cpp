@@ -1,6 +1,7 @@
 #include "ScrollBox.h"
 
 #include "MouseRouter.h"
+#include "ScrollRanges.h"
 
 #include <QEvent>
 #include <QScrollBar>
@@ -8,11 +9,6 @@
 namespace Vcl {
 
 namespace {
-
-int ClampToInt(qint64 value)
-{
-    return int(qBound<qint64>(0, value, qint64(INT32_MAX)));
-}
 
 // Most moves of a child leave the layout as it was, and Qt's setters take a long way to find that
 // out. A widget not yet given a geometry is always set, so that showing it keeps its size.
@@ -28,15 +24,13 @@ void SetGeometryIfChanged(QWidget *widget, const QRect &geometry)
 TScrollBox::TScrollBox(TComponent *owner)
     : TWinControl(owner, new ControlWidget(this, ControlWidget::Window))
     , m_viewport(new ControlWidget(this, ControlWidget::Client, Handle()))
-    , m_horz(new TControlScrollBar(this))
-    , m_vert(new TControlScrollBar(this))
+    , m_horz(std::make_unique<QtControlScrollBar>(MakeBar(Qt::Horizontal)))
+    , m_vert(std::make_unique<QtControlScrollBar>(MakeBar(Qt::Vertical)))
 {
     auto *frame = static_cast<ControlWidget *>(Handle());
     frame->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    m_horz->Attach(MakeBar(Qt::Horizontal));
-    m_vert->Attach(MakeBar(Qt::Vertical));
-    for (TControlScrollBar *setting : {m_horz, m_vert})
-        connect(setting, &TControlScrollBar::SettingsChanged, this, &TScrollBox::UpdateScrollBars);
+    for (TControlScrollBar *setting : {m_horz.get(), m_vert.get()})
+        setting->OnSettingsChanged = [this] { UpdateScrollBars(); };
     connect(m_horz->Bar(), &QScrollBar::valueChanged, this,
         [this](int x) { ScrollTo(x, m_vert->Position()); });
     connect(m_vert->Bar(), &QScrollBar::valueChanged, this,
@@ -103,19 +97,6 @@ bool TScrollBox::eventFilter(QObject *watched, QEvent *event)
     return TWinControl::eventFilter(watched, event);
 }
 
-QSize TScrollBox::ContentExtent() const
-{
-    qint64 right = 0;
-    qint64 bottom = 0;
-    for (const TControl *control : Controls()) {
-        if (!control->Visible())
-            continue;
-        right = qMax(right, qint64(m_horz->Position()) + control->Left() + control->Width());
-        bottom = qMax(bottom, qint64(m_vert->Position()) + control->Top() + control->Height());
-    }
-    return QSize(ClampToInt(right), ClampToInt(bottom));
-}
-
 void TScrollBox::UpdateScrollBars()
 {
     if (m_updating || !m_viewport)
@@ -125,26 +106,19 @@ void TScrollBox::UpdateScrollBars()
     if (m_barThickness < 0)
         m_barThickness = m_vert->Bar()->sizeHint().width();
     const int thickness = m_barThickness;
-    const QSize content = ContentExtent();
-    const bool horzAllowed = m_autoScroll && m_horz->Visible();
-    const bool vertAllowed = m_autoScroll && m_vert->Visible();
-    bool horzShown = horzAllowed && content.width() > area.width();
-    bool vertShown = vertAllowed && content.height() > area.height();
-    // A shown bar takes room from the other direction.
-    if (horzShown && !vertShown)
-        vertShown = vertAllowed && content.height() > area.height() - thickness;
-    if (vertShown && !horzShown)
-        horzShown = horzAllowed && content.width() > area.width() - thickness;
-
-    const int clientWidth = qMax(0, area.width() - (vertShown ? thickness : 0));
-    const int clientHeight = qMax(0, area.height() - (horzShown ? thickness : 0));
+    const std::span<TControl *const> children(Controls().constData(), Controls().size());
+    const TExtent content = ContentExtent(children, m_horz->Position(), m_vert->Position());
+    const TScrollBarLayout bars = LayOutScrollBars({area.width(), area.height()}, content,
+        thickness, m_autoScroll && m_horz->Visible(), m_autoScroll && m_vert->Visible());
+    const int clientWidth = bars.ClientWidth;
+    const int clientHeight = bars.ClientHeight;
     SetGeometryIfChanged(m_viewport, QRect(area.x(), area.y(), clientWidth, clientHeight));
     SetGeometryIfChanged(
         m_horz->Bar(), QRect(area.x(), area.y() + clientHeight, clientWidth, thickness));
     SetGeometryIfChanged(
         m_vert->Bar(), QRect(area.x() + clientWidth, area.y(), thickness, clientHeight));
-    m_horz->Configure(horzShown, content.width(), clientWidth);
-    m_vert->Configure(vertShown, content.height(), clientHeight);
+    m_horz->Configure(bars.HorzShown, content.Width, clientWidth);
+    m_vert->Configure(bars.VertShown, content.Height, clientHeight);
     m_updating = false;
     ScrollTo(m_horz->Bar()->value(), m_vert->Bar()->value());
 }

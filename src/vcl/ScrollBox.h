@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ControlScrollBar.h"
 #include "WinControl.h"
+#include "qt/QtControlScrollBar.h"
 
-#include <QSize>
+#include <memory>
 
 class QScrollBar;
 
@@ -20,8 +20,8 @@ public:
     explicit TScrollBox(TComponent *owner = nullptr);
 
     QWidget *ClientWidget() const override { return m_viewport; }
-    TControlScrollBar *HorzScrollBar() const { return m_horz; }
-    TControlScrollBar *VertScrollBar() const { return m_vert; }
+    QtControlScrollBar *HorzScrollBar() const { return m_horz.get(); }
+    QtControlScrollBar *VertScrollBar() const { return m_vert.get(); }
     bool AutoScroll() const { return m_autoScroll; }
     void SetAutoScroll(bool autoScroll);
 
@@ -39,15 +39,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The far edges of the visible children in content coordinates.
-    QSize ContentExtent() const;
     void UpdateScrollBars();
     void ScrollTo(int x, int y);
     QScrollBar *MakeBar(Qt::Orientation orientation);
 
     ControlWidget *m_viewport;
-    TControlScrollBar *m_horz;
-    TControlScrollBar *m_vert;
+    std::unique_ptr<QtControlScrollBar> m_horz;
+    std::unique_ptr<QtControlScrollBar> m_vert;
     bool m_autoScroll = true;
     bool m_updating = false;
     int m_barThickness = -1; // the style's, asked once: sizeHint is not free

@@ -20,7 +20,9 @@ foreach(required
         "vcl/Component.h;components and their ownership"
         "vcl/Events.h;the events bound by name"
         "vcl/Properties.h;the tables of stored properties"
-        "vcl/Alignment.h;the alignment of controls")
+        "vcl/Alignment.h;the alignment of controls"
+        "vcl/ControlScrollBar.h;the scroll bars' settings"
+        "vcl/ScrollRanges.h;the scroll ranges and which bars show")
     list(GET required 0 path)
     list(GET required 1 what)
     if(NOT src/${path} IN_LIST core_files)
