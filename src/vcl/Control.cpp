@@ -1,5 +1,6 @@
 #include "Control.h"
 
+#include "ControlGeometry.h"
 #include "MouseRouter.h"
 #include "WinControl.h"
 
@@ -90,9 +91,7 @@ QRect TControl::BoundsRect() const
 
 bool TControl::ContainsPoint(QPoint pos) const
 {
-    const qint64 dx = qint64(pos.x()) - m_left;
-    const qint64 dy = qint64(pos.y()) - m_top;
-    return dx >= 0 && dx < m_width && dy >= 0 && dy < m_height;
+    return BoundsContain(m_left, m_top, m_width, m_height, pos.x(), pos.y());
 }
 
 void TControl::SetVisible(bool visible)

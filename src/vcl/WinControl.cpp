@@ -1,6 +1,7 @@
 #include "WinControl.h"
 
 #include "Alignment.h"
+#include "ControlGeometry.h"
 #include "MouseRouter.h"
 
 #include <QCoreApplication>
@@ -121,15 +122,8 @@ void TWinControl::Update()
 
 TControl *TWinControl::ControlAtPos(QPoint pos) const
 {
-    for (bool windowed : {true, false}) {
-        for (auto it = m_controls.crbegin(); it != m_controls.crend(); ++it) {
-            TControl *control = *it;
-            if (control->HasWindow() == windowed && control->Visible()
-                && control->ContainsPoint(pos))
-                return control;
-        }
-    }
-    return nullptr;
+    return ChildAt(
+        std::span<TControl *const>(m_controls.constData(), m_controls.size()), pos.x(), pos.y());
 }
 
 void TWinControl::InvalidateClientRect(const QRect &rect)

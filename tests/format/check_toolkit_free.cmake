@@ -21,6 +21,7 @@ foreach(required
         "vcl/Events.h;the events bound by name"
         "vcl/Properties.h;the tables of stored properties"
         "vcl/Alignment.h;the alignment of controls"
+        "vcl/ControlGeometry.h;the hit test of controls"
         "vcl/ControlScrollBar.h;the scroll bars' settings"
         "vcl/ScrollRanges.h;the scroll ranges and which bars show")
     list(GET required 0 path)
