@@ -28,41 +28,24 @@ constexpr auto socketName = "project1-test";
 const QString remoteDesktop = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
 const QString screenCast = QStringLiteral("org.gnome.Mutter.ScreenCast");
 
-// One RemoteDesktop session: its device events reach the seat as a mouse's and a keyboard's
-// would. Without a ScreenCast stream it moves the pointer only relatively, so the pointer is
-// first pushed into the top left corner, from where every move is a known distance. Ending the
-// session lets go of whatever it holds.
+// The compositor's RemoteDesktop session: its device events reach the seat as a mouse's and a
+// keyboard's would. It is linked to the screen cast, whose stream gives the pointer's absolute
+// positions their frame, so every move lands where it is sent. The session lasts as long as the
+// compositor: whoever ends a session of input lets go of what it holds.
 class MutterInput : public InputDevices {
 public:
-    static std::unique_ptr<MutterInput> connect(const QDBusConnection &bus, QString *error)
+    MutterInput(const QDBusConnection &bus, const QString &session, const QString &stream)
+        : m_session(remoteDesktop, session, remoteDesktop + QStringLiteral(".Session"), bus)
+        , m_stream(stream)
     {
-        QDBusInterface manager(
-            remoteDesktop, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), remoteDesktop, bus);
-        const QDBusReply<QDBusObjectPath> created = manager.call(QStringLiteral("CreateSession"));
-        if (!created.isValid()) {
-            *error = QStringLiteral("no RemoteDesktop session: %1").arg(created.error().message());
-            return nullptr;
-        }
-        std::unique_ptr<MutterInput> input(new MutterInput(bus, created.value().path()));
-        const QDBusMessage started = input->m_session.call(QStringLiteral("Start"));
-        if (started.type() == QDBusMessage::ErrorMessage) {
-            *error = QStringLiteral("the RemoteDesktop session did not start: %1")
-                         .arg(started.errorMessage());
-            return nullptr;
-        }
-        input->relative(QPoint(
-            -2 * MutterCompositor::screenSize.width(), -2 * MutterCompositor::screenSize.height()));
-        input->m_position = {};
-        return input;
     }
-
-    ~MutterInput() override { m_session.call(QStringLiteral("Stop")); }
 
     void moveTo(QPoint position) override
     {
         const QPoint clamped(qBound(0, position.x(), MutterCompositor::screenSize.width() - 1),
             qBound(0, position.y(), MutterCompositor::screenSize.height() - 1));
-        relative(clamped - m_position);
+        m_session.call(QStringLiteral("NotifyPointerMotionAbsolute"), m_stream, double(clamped.x()),
+            double(clamped.y()));
         m_position = clamped;
     }
     void press(E2e::Button button) override { this->button(button, true); }
@@ -87,18 +70,6 @@ public:
     }
 
 private:
-    MutterInput(const QDBusConnection &bus, const QString &path)
-        : m_session(remoteDesktop, path, remoteDesktop + QStringLiteral(".Session"), bus)
-    {
-    }
-
-    void relative(QPoint distance)
-    {
-        if (!distance.isNull())
-            m_session.call(QStringLiteral("NotifyPointerMotionRelative"), double(distance.x()),
-                double(distance.y()));
-    }
-
     void button(E2e::Button which, bool pressed)
     {
         static const QHash<E2e::Button, int> codes {{E2e::LeftButton, BTN_LEFT},
@@ -109,6 +80,7 @@ private:
     }
 
     QDBusInterface m_session;
+    QString m_stream;
 };
 
 // Hears which PipeWire node carries the stream.
@@ -155,13 +127,14 @@ std::unique_ptr<MutterCompositor> MutterCompositor::start(QString *error, X11 x1
     const auto ready = [&] {
         return process.state() == QProcess::NotRunning
             || (QFile::exists(mutter->socketPath())
-                && session.bus().interface()->isServiceRegistered(screenCast).value());
+                && session.bus().interface()->isServiceRegistered(screenCast).value()
+                && session.bus().interface()->isServiceRegistered(remoteDesktop).value());
     };
     if (!E2e::waitUntil(ready, 15s, 20ms) || process.state() == QProcess::NotRunning) {
         *error = QStringLiteral("mutter did not start: %1").arg(mutter->log());
         return nullptr;
     }
-    if (!mutter->startScreenCast(error))
+    if (!mutter->startInputAndScreenCast(error))
         return nullptr;
     if (x11 == X11::With && !E2e::waitUntil([&] { return !mutter->x11Display().isEmpty(); }, 15s)) {
         *error = QStringLiteral("mutter started no Xwayland: %1").arg(mutter->log());
@@ -172,13 +145,28 @@ std::unique_ptr<MutterCompositor> MutterCompositor::start(QString *error, X11 x1
 
 MutterCompositor::~MutterCompositor() = default;
 
-bool MutterCompositor::startScreenCast(QString *error)
+bool MutterCompositor::startInputAndScreenCast(QString *error)
 {
     QDBusConnection bus = m_session->bus();
+    // The input's session first: the cast joins it, and starts with it.
+    QDBusInterface inputManager(
+        remoteDesktop, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), remoteDesktop, bus);
+    const QDBusReply<QDBusObjectPath> input = inputManager.call(QStringLiteral("CreateSession"));
+    if (!input.isValid()) {
+        *error = QStringLiteral("no RemoteDesktop session: %1").arg(input.error().message());
+        return false;
+    }
+    QDBusInterface inputSession(
+        remoteDesktop, input.value().path(), remoteDesktop + QStringLiteral(".Session"), bus);
+    const QString inputId = inputSession.property("SessionId").toString();
+    if (inputId.isEmpty()) {
+        *error = QStringLiteral("the RemoteDesktop session has no id");
+        return false;
+    }
     QDBusInterface manager(
         screenCast, QStringLiteral("/org/gnome/Mutter/ScreenCast"), screenCast, bus);
-    const QDBusReply<QDBusObjectPath> created
-        = manager.call(QStringLiteral("CreateSession"), QVariantMap {});
+    const QDBusReply<QDBusObjectPath> created = manager.call(QStringLiteral("CreateSession"),
+        QVariantMap {{QStringLiteral("remote-desktop-session-id"), inputId}});
     if (!created.isValid()) {
         *error = QStringLiteral("no ScreenCast session: %1").arg(created.error().message());
         return false;
@@ -195,11 +183,14 @@ bool MutterCompositor::startScreenCast(QString *error)
     StreamNode node;
     bus.connect(screenCast, stream.value().path(), screenCast + QStringLiteral(".Stream"),
         QStringLiteral("PipeWireStreamAdded"), &node, SLOT(added(uint)));
-    const QDBusMessage started = castSession.call(QStringLiteral("Start"));
+    const QDBusMessage started = inputSession.call(QStringLiteral("Start"));
     if (started.type() == QDBusMessage::ErrorMessage) {
-        *error = QStringLiteral("the screen cast did not start: %1").arg(started.errorMessage());
+        *error = QStringLiteral("the RemoteDesktop session and its screen cast did not start: %1")
+                     .arg(started.errorMessage());
         return false;
     }
+    m_inputSession = input.value().path();
+    m_stream = stream.value().path();
     if (!E2e::waitUntil(
             [&] {
                 QCoreApplication::processEvents();
@@ -211,7 +202,6 @@ bool MutterCompositor::startScreenCast(QString *error)
         return false;
     }
     // The frames as they come, raw: one on every change of the screen.
-    m_castSession = created.value().path();
     m_frames = &m_session->run(QStringLiteral("frames"), QStringLiteral("gst-launch-1.0"),
         {QStringLiteral("-q"), QStringLiteral("pipewiresrc"),
             QStringLiteral("path=%1").arg(*node.id), QStringLiteral("!"),
@@ -318,9 +308,9 @@ void MutterCompositor::readFrames(std::chrono::milliseconds quiet)
     }
 }
 
-std::unique_ptr<InputDevices> MutterCompositor::connectInput(QString *error)
+std::unique_ptr<InputDevices> MutterCompositor::connectInput(QString *)
 {
-    return MutterInput::connect(m_session->bus(), error);
+    return std::make_unique<MutterInput>(m_session->bus(), m_inputSession, m_stream);
 }
 
 bool MutterCompositor::resizeWindow(qint64, QSize)

@@ -9,8 +9,9 @@
 namespace Wayland {
 
 // GNOME's compositor, headless with one virtual monitor, in a session of its own. Input goes
-// through its RemoteDesktop D-Bus API, pixels come from a ScreenCast stream of the monitor read
-// through PipeWire. It leaves decorations to the client, and tells no client where its window is.
+// through its RemoteDesktop D-Bus API, pixels come from a ScreenCast stream of the monitor, linked
+// to the input's session and read through PipeWire. It leaves decorations to the client, and tells
+// no client where its window is.
 class MutterCompositor : public Compositor {
 public:
     static QString missingPrerequisite();
@@ -43,12 +44,14 @@ public:
 
 private:
     MutterCompositor() = default;
-    bool startScreenCast(QString *error);
+    // The RemoteDesktop session and the screen cast linked to it.
+    bool startInputAndScreenCast(QString *error);
     // Reads the frames the stream has sent until none has come for the quiet time.
     void readFrames(std::chrono::milliseconds quiet);
 
     std::unique_ptr<PrivateSession> m_session;
-    QString m_castSession;
+    QString m_inputSession;
+    QString m_stream;
     QProcess *m_frames = nullptr;
     QByteArray m_pending;
     QImage m_frame;
