@@ -36,7 +36,8 @@ public:
     // The output's pixels inside the rectangle, as RGB32; null when they cannot be had.
     virtual QImage grab(const QRect &rect, QString *error = nullptr) = 0;
     virtual std::unique_ptr<InputDevices> connectInput(QString *error) = 0;
-    // Has the compositor resize the window's client area, as a user dragging its border does.
+    // Has the compositor resize the window's client area, as a user dragging its border does;
+    // false where it has no request for that, and only the user's drag does it.
     virtual bool resizeWindow(qint64 pid, QSize size) = 0;
     virtual void focus(qint64 pid) = 0;
     // Asks the window to close, as the compositor's own close does (xdg_toplevel.close).

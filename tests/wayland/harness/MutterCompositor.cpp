@@ -191,6 +191,9 @@ bool MutterCompositor::startInputAndScreenCast(QString *error)
     }
     m_inputSession = input.value().path();
     m_stream = stream.value().path();
+    // mutter drops the first key of a new virtual keyboard: typed here, before any window.
+    inputSession.call(QStringLiteral("NotifyKeyboardKeycode"), uint(KEY_LEFTSHIFT), true);
+    inputSession.call(QStringLiteral("NotifyKeyboardKeycode"), uint(KEY_LEFTSHIFT), false);
     if (!E2e::waitUntil(
             [&] {
                 QCoreApplication::processEvents();
@@ -201,10 +204,15 @@ bool MutterCompositor::startInputAndScreenCast(QString *error)
                      .arg(m_session->log(QStringLiteral("pipewire")));
         return false;
     }
-    // The frames as they come, raw: one on every change of the screen.
+    // The frames as they come, raw: one on every change of the screen. Copied out of PipeWire's
+    // buffers and queued by the newest, so that the pipeline never holds the stream up while
+    // the test is not reading: mutter drops a frame it has no free buffer for, and a picture
+    // that then stops changing never arrived.
     m_frames = &m_session->run(QStringLiteral("frames"), QStringLiteral("gst-launch-1.0"),
         {QStringLiteral("-q"), QStringLiteral("pipewiresrc"),
-            QStringLiteral("path=%1").arg(*node.id), QStringLiteral("!"),
+            QStringLiteral("path=%1").arg(*node.id), QStringLiteral("always-copy=true"),
+            QStringLiteral("!"), QStringLiteral("queue"), QStringLiteral("leaky=downstream"),
+            QStringLiteral("max-size-buffers=1"), QStringLiteral("!"),
             QStringLiteral("videoconvert"), QStringLiteral("!"),
             QStringLiteral("video/x-raw,format=BGRx"), QStringLiteral("!"),
             QStringLiteral("fdsink"), QStringLiteral("fd=1")},

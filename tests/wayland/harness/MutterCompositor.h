@@ -29,8 +29,9 @@ public:
     QRect windowRect(qint64 pid, QSize surfaceSize) override;
     QImage grab(const QRect &rect, QString *error = nullptr) override;
     std::unique_ptr<InputDevices> connectInput(QString *error) override;
-    // mutter has no request for these: the keyboard's shortcuts do them.
+    // mutter has no request for a resize: the user drags the window's border.
     bool resizeWindow(qint64 pid, QSize size) override;
+    // Nor for the focus or the close: the only window has the one, and Alt+F4 does the other.
     void focus(qint64 pid) override;
     void close(qint64 pid) override;
     QString log() const override;

@@ -138,9 +138,8 @@ void WaylandProgram::keepWire(const QString &name)
         file.write(m_wire.text().toLocal8Bit());
 }
 
-bool WaylandProgram::resizeClient(QSize size)
+bool WaylandProgram::waitForClientSize(QSize size)
 {
-    m_compositor.resizeWindow(processId(), size);
     const bool resized = E2e::waitUntil(
         [&] {
             m_windowRect = windowRect();

@@ -39,9 +39,8 @@ public:
     // gone quiet after the pointer frames it was sent.
     void settle(int framesSent);
     WireLog &wire() { return m_wire; }
-    // Has the compositor resize the window, as a user dragging its border does, and waits for
-    // the repaint.
-    bool resizeClient(QSize size);
+    // Waits until the client area has this size, after a resize, and is repainted at it.
+    bool waitForClientSize(QSize size);
     // Has the compositor give the window the keyboard focus.
     void focus();
     // Saves the wire read so far in $E2E_SHOT_DIR, when that is set, beside the screenshots.

@@ -141,7 +141,26 @@ QByteArray WaylandSession::changeWindow(E2e::Action)
 
 bool WaylandSession::resizeClient(QSize size)
 {
-    return m_program.resizeClient(size);
+    if (m_program.compositor().resizeWindow(m_program.processId(), size))
+        return m_program.waitForClientSize(size);
+    // Where the compositor has no request for it, as a user does: the window's bottom right
+    // corner, which the program's border hands to the compositor, dragged by the difference in
+    // a few steps, each given the time a hand gives it. Then the pointer goes back to where it
+    // was.
+    const QRect client = m_program.clientRect();
+    if (client.isEmpty())
+        return false;
+    const QPoint corner = client.bottomRight();
+    const QPoint by(size.width() - client.width(), size.height() - client.height());
+    const QPoint rest = m_input->position();
+    moveToScreen(corner);
+    press(E2e::LeftButton);
+    constexpr int steps = 3;
+    for (int step = 1; step <= steps; ++step)
+        moveToScreen(corner + by * step / steps);
+    release(E2e::LeftButton);
+    moveToScreen(rest);
+    return m_program.waitForClientSize(size);
 }
 
 void WaylandSession::focus()

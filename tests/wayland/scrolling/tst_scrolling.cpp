@@ -59,6 +59,8 @@ void tst_Scrolling::init()
 
 void tst_Scrolling::cleanup()
 {
+    if (m_session && QTest::currentTestFailed())
+        m_session->program().keepWire(QString::fromLatin1(QTest::currentTestFunction()));
     m_session.reset();
 }
 
