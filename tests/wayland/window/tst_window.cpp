@@ -60,6 +60,7 @@ private slots:
     void clientSideTitleBarHasOnlyTheCloseBox();
     void clientSideTitleBarMovesAndResizes_data();
     void clientSideTitleBarMovesAndResizes();
+    void clientSideTitleBarDoubleClickLeavesTheWindowWithoutAMaximiseBox();
     void xwaylandFrameHasOnlyTheCloseBox();
 
 private:
@@ -242,6 +243,16 @@ void tst_Window::clientSideTitleBarMovesAndResizes_data()
         << QPoint(60, 15) << QPoint(90, 70) << QRect(90, 70, 0, 0);
     QTest::newRow("dragging the bottom right corner resizes it")
         << QPoint(333, 221) << QPoint(40, 30) << QRect(0, 0, 40, 30);
+    QTest::newRow("dragging the left edge widens it to the left")
+        << QPoint(1, 120) << QPoint(-30, 0) << QRect(-30, 0, 30, 0);
+    QTest::newRow("dragging the bar's top edge resizes, not moves")
+        << QPoint(150, 1) << QPoint(0, -20) << QRect(0, -20, 0, 20);
+    QTest::newRow("dragging the right edge narrows it")
+        << QPoint(332, 120) << QPoint(-25, 0) << QRect(0, 0, -25, 0);
+    QTest::newRow("dragging the bottom edge makes it taller")
+        << QPoint(150, 220) << QPoint(0, 25) << QRect(0, 0, 0, 25);
+    QTest::newRow("dragging the top left corner, in the bar, resizes it")
+        << QPoint(1, 1) << QPoint(-20, -15) << QRect(-20, -15, 20, 15);
 }
 
 void tst_Window::clientSideTitleBarMovesAndResizes()
@@ -272,6 +283,35 @@ void tst_Window::clientSideTitleBarMovesAndResizes()
         },
         5s, 50ms);
     QCOMPARE(after, expected);
+}
+
+void tst_Window::clientSideTitleBarDoubleClickLeavesTheWindowWithoutAMaximiseBox()
+{
+    // A double click on a title bar maximises a window that may be maximised, and gives it its
+    // size back. This one has no maximise box, and a desktop then leaves it as it is (so does
+    // mutter's own frame, and Windows): the program's own bar does the same.
+    const ClientDecorated started = startWhereTheClientDecorates();
+    if (started == ClientDecorated::NotHere)
+        QSKIP("played on sway with client-side decorations and on mutter");
+    QVERIFY(started == ClientDecorated::Started);
+    WaylandProgram &program = m_session->program();
+    const QRect before = program.windowRect();
+    m_session->moveToScreen(before.topLeft() + QPoint(60, 15));
+    // At the pace of a hand, well inside the double-click time.
+    InputDevices &input = m_session->input();
+    for (int click = 0; click < 2; ++click) {
+        input.press(LeftButton);
+        input.release(LeftButton);
+    }
+    QRect after;
+    waitUntil(
+        [&] {
+            after = program.windowRect();
+            return after != before;
+        },
+        2s, 50ms);
+    QCOMPARE(after, before);
+    QVERIFY(!program.wire().text().contains(QLatin1String(".set_maximized(")));
 }
 
 namespace {
