@@ -145,8 +145,8 @@ bool WaylandSession::resizeClient(QSize size)
         return m_program.waitForClientSize(size);
     // Where the compositor has no request for it, as a user does: the window's bottom right
     // corner, which the program's border hands to the compositor, dragged by the difference in
-    // a few steps, each given the time a hand gives it. Then the pointer goes back to where it
-    // was.
+    // a few steps; the compositor holds the pointer from the press to the release, so the
+    // program hears none of the moves. Then the pointer goes back to where it was.
     const QRect client = m_program.clientRect();
     if (client.isEmpty())
         return false;
@@ -157,7 +157,7 @@ bool WaylandSession::resizeClient(QSize size)
     press(E2e::LeftButton);
     constexpr int steps = 3;
     for (int step = 1; step <= steps; ++step)
-        moveToScreen(corner + by * step / steps);
+        m_input->moveTo(corner + by * step / steps);
     release(E2e::LeftButton);
     moveToScreen(rest);
     return m_program.waitForClientSize(size);
