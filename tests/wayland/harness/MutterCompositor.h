@@ -27,6 +27,7 @@ public:
     QString socketPath() const override;
     QRect windowRect(qint64 pid, QSize surfaceSize) override;
     QImage grab(const QRect &rect, QString *error = nullptr) override;
+    bool picturesLag() const override { return true; }
     std::unique_ptr<InputDevices> connectInput(QString *error) override;
     // mutter has no request for these: the keyboard's shortcuts do them.
     bool resizeWindow(qint64 pid, QSize size) override;

@@ -69,9 +69,19 @@ WaylandSession::~WaylandSession()
     }
 }
 
-void WaylandSession::settle()
+bool WaylandSession::hasPointer() const
 {
-    m_program.settle(m_program.wire().pointerFrames() + 1);
+    return m_program.wire().dispatched(QStringLiteral("wl_pointer.enter"))
+        > m_program.wire().dispatched(QStringLiteral("wl_pointer.leave"));
+}
+
+template <typename Send> void WaylandSession::pointerInput(Send send)
+{
+    const QString frame = QStringLiteral("wl_pointer.frame");
+    m_program.wire().update();
+    const int before = m_program.wire().dispatched(frame);
+    const bool due = send();
+    m_program.settle(frame, before + 1, due);
 }
 
 QPoint WaylandSession::pointer() const
@@ -86,45 +96,68 @@ void WaylandSession::moveTo(QPoint boxPoint)
 
 void WaylandSession::moveToScreen(QPoint screenPoint)
 {
-    m_input->moveTo(screenPoint);
-    settle();
+    // The window hears of the motion while it has the pointer, and of the pointer coming onto
+    // it unless a button pressed elsewhere holds the pointer there; a move to where the pointer
+    // is already moves nothing.
+    pointerInput([&] {
+        const QPoint from = m_input->position();
+        m_input->moveTo(screenPoint);
+        const QPoint to = m_input->position();
+        const bool heldElsewhere = !m_held.isEmpty() && !m_grabbed;
+        return to != from
+            && (hasPointer() || (m_program.surfaceRect().contains(to) && !heldElsewhere));
+    });
 }
 
 void WaylandSession::press(E2e::Button button)
 {
-    m_input->press(button);
+    if (m_held.isEmpty())
+        m_grabbed = hasPointer();
     m_held.append(button);
-    settle();
+    pointerInput([&] {
+        m_input->press(button);
+        return hasPointer();
+    });
 }
 
 void WaylandSession::release(E2e::Button button)
 {
-    m_input->release(button);
     m_held.removeAll(button);
-    settle();
+    pointerInput([&] {
+        m_input->release(button);
+        return hasPointer();
+    });
 }
 
 void WaylandSession::turn(E2e::Button wheel)
 {
-    m_input->turn(wheel);
-    settle();
+    pointerInput([&] {
+        m_input->turn(wheel);
+        return hasPointer();
+    });
 }
 
 E2e::WindowShot WaylandSession::shot()
 {
-    // The settle after an input guesses when the program is done; a picture that holds still
-    // for three grabs confirms it when the machine is too busy for the guess (with several
-    // compositors at work, two in a row still caught the program before its repaint).
+    // Once the program has handled the input, the compositor has shown its last paint; where
+    // the pictures come from a stream, that paint may still be on its way, and a picture that
+    // holds still for three grabs has arrived. Without a paint since the last such picture there
+    // is nothing on the way.
+    m_program.wire().update();
+    const int commits = m_program.wire().windowCommits();
     QImage image = m_program.grabClient();
+    if (!m_program.compositor().picturesLag() || commits == m_stillAt)
+        return E2e::WindowShot(image);
     int stillFor = 0;
-    E2e::waitUntil(
-        [&] {
-            QImage next = m_program.grabClient();
-            stillFor = next == image ? stillFor + 1 : 0;
-            image = std::move(next);
-            return stillFor >= 2;
-        },
-        1s, 0ms);
+    if (E2e::waitUntil(
+            [&] {
+                QImage next = m_program.grabClient();
+                stillFor = next == image ? stillFor + 1 : 0;
+                image = std::move(next);
+                return stillFor >= 2;
+            },
+            1s, 0ms))
+        m_stillAt = commits;
     return E2e::WindowShot(image);
 }
 
@@ -151,8 +184,12 @@ void WaylandSession::focus()
 
 void WaylandSession::typeKey(E2e::Key key)
 {
+    const QString event = QStringLiteral("wl_keyboard.key");
+    m_program.wire().update();
+    const int before = m_program.wire().dispatched(event);
     m_input->typeKey(linuxKey(key));
-    m_program.settle(m_program.wire().pointerFrames());
+    // Pressed and released.
+    m_program.settle(event, before + 2, m_program.wire().keyboardFocused());
 }
 
 } // namespace Wayland

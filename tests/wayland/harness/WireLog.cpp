@@ -50,6 +50,9 @@ void WireLog::parse(const QString &line)
         else if (interface == QLatin1String("zxdg_toplevel_decoration_v1")
             && name == QLatin1String("configure"))
             m_decorationMode = arguments.value(0);
+        else if (interface == QLatin1String("wl_callback") && name == QLatin1String("done")
+            && object == m_awaitedCallback)
+            m_awaitedCallback.clear();
         return;
     }
     if (interface == QLatin1String("wl_shm_pool") && name == QLatin1String("create_buffer")
@@ -59,6 +62,19 @@ void WireLog::parse(const QString &line)
         m_attached.insert(object, id(arguments.value(0)));
     } else if (interface == QLatin1String("wl_surface") && name == QLatin1String("commit")) {
         m_committed.insert(object, m_attached.value(object));
+        if (object == m_windowSurface)
+            ++m_windowCommits;
+        // A callback asked for counts from the commit that carries it.
+        if (object == m_windowSurface && !m_requestedCallback.isEmpty()) {
+            m_awaitedCallback = m_requestedCallback;
+            m_requestedCallback.clear();
+        }
+    } else if (interface == QLatin1String("wl_surface") && name == QLatin1String("frame")) {
+        if (object == m_windowSurface)
+            m_requestedCallback = id(arguments.value(0));
+    } else if (interface == QLatin1String("xdg_wm_base") && name == QLatin1String("get_xdg_surface")
+        && arguments.size() == 2) {
+        m_windowSurface = id(arguments[1]);
     } else if (interface == QLatin1String("wl_pointer") && name == QLatin1String("set_cursor")
         && arguments.size() == 4) {
         m_cursorSet = true;

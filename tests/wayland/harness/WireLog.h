@@ -27,6 +27,19 @@ public:
     int pointerFrames() const { return m_pointerFrames; }
     // Events of the kind ("wl_keyboard.key") the program has dispatched so far.
     int dispatched(const QString &event) const { return m_dispatched.value(event); }
+    // Whether the window's surface has the keyboard focus.
+    bool keyboardFocused() const
+    {
+        return dispatched(QStringLiteral("wl_keyboard.enter"))
+            > dispatched(QStringLiteral("wl_keyboard.leave"));
+    }
+    // Whether the program waits for the compositor to show what it last committed to the window's
+    // surface: the frame callback it asked for with that commit has not been done yet. Until it
+    // is, the picture may be older than the program's last paint, and the program may hold back
+    // its next one.
+    bool windowFrameAwaited() const { return !m_awaitedCallback.isEmpty(); }
+    // The commits to the window's surface so far.
+    int windowCommits() const { return m_windowCommits; }
     // The cursor the program last set over its window: the size of the buffer committed to the
     // cursor surface and the hot spot; nothing before the first, an empty size for a hidden one.
     std::optional<E2e::CursorImage> cursor() const;
@@ -55,6 +68,10 @@ private:
     QHash<QString, QString> m_attached;
     QHash<QString, QString> m_committed;
     QString m_cursorSurface;
+    QString m_windowSurface;
+    QString m_requestedCallback;
+    QString m_awaitedCallback;
+    int m_windowCommits = 0;
     QPoint m_hotSpot;
     bool m_cursorSet = false;
     QString m_title;
