@@ -13,9 +13,7 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DPROJECT1_SANITIZE=ON -DPROJECT1_FUZZ=ON -DPROJECT1_BENCH=ON \
     -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
 cmake --build build-test -j "$(nproc)"
-# Two more tests than cores: the display suites spend most of their time waiting for the program;
-# the heaviest of them, and the fuzzers, which keep a core busy, hold back the others (PROCESSORS,
-# RESOURCE_LOCK) so that a small machine is not crowded.
+# Two more tests than cores: the display suites spend most of their time waiting for the program.
 ctest --test-dir build-test --output-on-failure -j "$(($(nproc) + 2))" "$@"
 cmake -S . -B build-test-plain -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
     -DPROJECT1_BENCH=OFF

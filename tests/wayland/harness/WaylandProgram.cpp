@@ -122,9 +122,9 @@ bool WaylandProgram::waitUntilHandled(std::chrono::milliseconds timeout)
 {
     // What the program does about an event (moving, painting, setting the cursor) follows on its
     // own threads, which write nothing on the wire while they paint: done once they all sleep
-    // and have used no time, the wire has stayed quiet, and no frame callback is outstanding,
-    // for a program that waits for one paints only once it comes.
-    constexpr auto quiet = 40ms;
+    // and have used no time, the wire has stayed quiet, and the program waits for nothing from
+    // the compositor, as a program that waits for a frame callback paints only once it comes.
+    constexpr auto quiet = 25ms;
     QElapsedTimer sinceChange;
     sinceChange.start();
     std::optional<qint64> cpuTime;
@@ -133,7 +133,7 @@ bool WaylandProgram::waitUntilHandled(std::chrono::milliseconds timeout)
             if (m_process.state() != QProcess::Running)
                 return true;
             const std::optional<qint64> now = sleepingCpuTime();
-            if (m_wire.update() || !now || now != cpuTime || m_wire.windowFrameAwaited())
+            if (m_wire.update() || !now || now != cpuTime || m_wire.awaitsCompositor())
                 sinceChange.restart();
             cpuTime = now;
             return std::chrono::milliseconds(sinceChange.elapsed()) >= quiet;

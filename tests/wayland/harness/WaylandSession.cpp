@@ -75,6 +75,17 @@ bool WaylandSession::hasPointer() const
         > m_program.wire().dispatched(QStringLiteral("wl_pointer.leave"));
 }
 
+int WaylandSession::interactiveRequests() const
+{
+    return m_program.wire().requested(QStringLiteral("xdg_toplevel.move"))
+        + m_program.wire().requested(QStringLiteral("xdg_toplevel.resize"));
+}
+
+bool WaylandSession::compositorHoldsPointer() const
+{
+    return !m_held.isEmpty() && interactiveRequests() > m_requestsBeforePress;
+}
+
 template <typename Send> void WaylandSession::pointerInput(Send send)
 {
     const QString frame = QStringLiteral("wl_pointer.frame");
@@ -103,37 +114,41 @@ void WaylandSession::moveToScreen(QPoint screenPoint)
         const QPoint from = m_input->position();
         m_input->moveTo(screenPoint);
         const QPoint to = m_input->position();
-        const bool heldElsewhere = !m_held.isEmpty() && !m_grabbed;
-        return to != from
+        const bool heldElsewhere = !m_held.isEmpty() && (!m_grabbed || compositorHoldsPointer());
+        return to != from && !compositorHoldsPointer()
             && (hasPointer() || (m_program.surfaceRect().contains(to) && !heldElsewhere));
     });
 }
 
 void WaylandSession::press(E2e::Button button)
 {
-    if (m_held.isEmpty())
+    if (m_held.isEmpty()) {
         m_grabbed = hasPointer();
-    m_held.append(button);
+        m_requestsBeforePress = interactiveRequests();
+    }
     pointerInput([&] {
+        const bool due = hasPointer() && !compositorHoldsPointer();
         m_input->press(button);
-        return hasPointer();
+        return due;
     });
+    m_held.append(button);
 }
 
 void WaylandSession::release(E2e::Button button)
 {
-    m_held.removeAll(button);
     pointerInput([&] {
+        const bool due = hasPointer() && !compositorHoldsPointer();
         m_input->release(button);
-        return hasPointer();
+        return due;
     });
+    m_held.removeAll(button);
 }
 
 void WaylandSession::turn(E2e::Button wheel)
 {
     pointerInput([&] {
         m_input->turn(wheel);
-        return hasPointer();
+        return hasPointer() && !compositorHoldsPointer();
     });
 }
 

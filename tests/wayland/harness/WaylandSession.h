@@ -49,8 +49,15 @@ private:
     WaylandProgram m_program;
     std::unique_ptr<InputDevices> m_input;
     QList<E2e::Button> m_held;
+    // Whether the compositor moves or resizes the window as the program asked it to on a press
+    // on its title bar or border: then the compositor keeps the pointer while the button is held.
+    bool compositorHoldsPointer() const;
+    int interactiveRequests() const;
+
     // The first of the buttons held was pressed on the window, which thereby holds the pointer.
     bool m_grabbed = false;
+    // The program's requests to move or resize the window before that press.
+    int m_requestsBeforePress = 0;
     // The paints of the window the last picture that held still showed.
     int m_stillAt = -1;
 };
