@@ -124,19 +124,28 @@ bool WaylandProgram::waitUntilHandled(std::chrono::milliseconds timeout)
     // own threads, which write nothing on the wire while they paint: done once they all sleep
     // and have used no time, the wire has stayed quiet, and the program waits for nothing from
     // the compositor, as a program that waits for a frame callback paints only once it comes.
-    constexpr auto quiet = 25ms;
+    // Rest is seen in a run of looks as well as over a while: on a busy machine this process
+    // may look only once in that while, and catch the threads in a moment's wait between two
+    // steps of the work.
+    constexpr auto quiet = 40ms;
+    constexpr int looks = 5;
     QElapsedTimer sinceChange;
     sinceChange.start();
     std::optional<qint64> cpuTime;
+    int restingLooks = 0;
     return E2e::waitUntil(
         [&] {
             if (m_process.state() != QProcess::Running)
                 return true;
             const std::optional<qint64> now = sleepingCpuTime();
-            if (m_wire.update() || !now || now != cpuTime || m_wire.awaitsCompositor())
+            ++restingLooks;
+            if (m_wire.update() || !now || now != cpuTime || m_wire.awaitsCompositor()) {
                 sinceChange.restart();
+                restingLooks = 0;
+            }
             cpuTime = now;
-            return std::chrono::milliseconds(sinceChange.elapsed()) >= quiet;
+            return restingLooks >= looks
+                && std::chrono::milliseconds(sinceChange.elapsed()) >= quiet;
         },
         timeout, 5ms);
 }
