@@ -38,6 +38,8 @@ public:
     // Whether a grab may show the output as it was a moment ago, from a stream of pictures,
     // rather than as the compositor has it now.
     virtual bool picturesLag() const { return false; }
+    // Where they do: how many pictures of the output the stream has delivered so far.
+    virtual int picturesReceived() { return 0; }
     virtual std::unique_ptr<InputDevices> connectInput(QString *error) = 0;
     // Has the compositor resize the window's client area, as a user dragging its border does.
     virtual bool resizeWindow(qint64 pid, QSize size) = 0;

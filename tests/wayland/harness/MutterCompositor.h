@@ -28,6 +28,7 @@ public:
     QRect windowRect(qint64 pid, QSize surfaceSize) override;
     QImage grab(const QRect &rect, QString *error = nullptr) override;
     bool picturesLag() const override { return true; }
+    int picturesReceived() override;
     std::unique_ptr<InputDevices> connectInput(QString *error) override;
     // mutter has no request for these: the keyboard's shortcuts do them.
     bool resizeWindow(qint64 pid, QSize size) override;
@@ -53,6 +54,7 @@ private:
     QProcess *m_frames = nullptr;
     QByteArray m_pending;
     QImage m_frame;
+    int m_framesReceived = 0;
     QImage m_background;
 };
 

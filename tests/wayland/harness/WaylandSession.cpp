@@ -154,15 +154,19 @@ void WaylandSession::turn(E2e::Button wheel)
 
 E2e::WindowShot WaylandSession::shot()
 {
-    // Once the program has handled the input, the compositor has shown its last paint; where
-    // the pictures come from a stream, that paint may still be on its way, and a picture that
-    // holds still for three grabs has arrived. Without a paint since the last such picture there
+    // Once the program has handled the input, the compositor has shown its last paint. Where
+    // the pictures come from a stream, that paint may still be on its way: after a paint, a
+    // picture newer than the last one that held still is waited for, as long as a busy machine
+    // needs, and then one that holds still for three grabs. Without a paint since that one there
     // is nothing on the way.
     m_program.wire().update();
-    const int commits = m_program.wire().windowCommits();
+    const int paints = m_program.wire().windowPaints();
+    Compositor &compositor = m_program.compositor();
+    if (!compositor.picturesLag() || paints == m_stillAt)
+        return E2e::WindowShot(m_program.grabClient());
+    if (!E2e::waitUntil([&] { return compositor.picturesReceived() > m_stillPictures; }, 5s, 5ms))
+        qWarning("No picture came after the program's paint");
     QImage image = m_program.grabClient();
-    if (!m_program.compositor().picturesLag() || commits == m_stillAt)
-        return E2e::WindowShot(image);
     int stillFor = 0;
     if (E2e::waitUntil(
             [&] {
@@ -171,8 +175,10 @@ E2e::WindowShot WaylandSession::shot()
                 image = std::move(next);
                 return stillFor >= 2;
             },
-            1s, 0ms))
-        m_stillAt = commits;
+            1s, 0ms)) {
+        m_stillAt = paints;
+        m_stillPictures = compositor.picturesReceived();
+    }
     return E2e::WindowShot(image);
 }
 

@@ -58,8 +58,10 @@ private:
     bool m_grabbed = false;
     // The program's requests to move or resize the window before that press.
     int m_requestsBeforePress = 0;
-    // The paints of the window the last picture that held still showed.
+    // The paints of the window the last picture that held still showed, and the pictures the
+    // stream had delivered then.
     int m_stillAt = -1;
+    int m_stillPictures = 0;
 };
 
 } // namespace Wayland

@@ -67,10 +67,13 @@ void WireLog::parse(const QString &line)
         m_bufferSizes.insert(id(arguments[0]), QSize(arguments[2].toInt(), arguments[3].toInt()));
     } else if (interface == QLatin1String("wl_surface") && name == QLatin1String("attach")) {
         m_attached.insert(object, id(arguments.value(0)));
+        m_windowAttached = m_windowAttached || object == m_windowSurface;
     } else if (interface == QLatin1String("wl_surface") && name == QLatin1String("commit")) {
         m_committed.insert(object, m_attached.value(object));
+        if (object == m_windowSurface && m_windowAttached)
+            ++m_windowPaints;
         if (object == m_windowSurface)
-            ++m_windowCommits;
+            m_windowAttached = false;
         // A callback asked for counts from the commit that carries it.
         // A callback asked for counts from the commit that carries it; a surface without a
         // buffer is not shown, and gets none.

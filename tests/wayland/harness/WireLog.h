@@ -44,8 +44,9 @@ public:
     {
         return !m_awaitedFrame.isEmpty() || !m_awaitedRoundTrips.isEmpty();
     }
-    // The commits to the window's surface so far.
-    int windowCommits() const { return m_windowCommits; }
+    // The commits to the window's surface so far that brought a new picture of it (or took it
+    // away): each makes the compositor paint.
+    int windowPaints() const { return m_windowPaints; }
     // The cursor the program last set over its window: the size of the buffer committed to the
     // cursor surface and the hot spot; nothing before the first, an empty size for a hidden one.
     std::optional<E2e::CursorImage> cursor() const;
@@ -79,7 +80,8 @@ private:
     QString m_requestedCallback;
     QString m_awaitedFrame;
     QSet<QString> m_awaitedRoundTrips;
-    int m_windowCommits = 0;
+    int m_windowPaints = 0;
+    bool m_windowAttached = false;
     QPoint m_hotSpot;
     bool m_cursorSet = false;
     QString m_title;
