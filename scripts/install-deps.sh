@@ -24,7 +24,7 @@ packages=(
 )
 if $with_tests; then
     packages+=(
-        clang libclang-rt-dev clang-format python3
+        clang libclang-rt-dev clang-format lld python3
         fonts-dejavu-core
         xvfb xauth x11-utils libxtst-dev libxfixes-dev
         openbox xfwm4 icewm metacity twm dbus-daemon dbus-x11

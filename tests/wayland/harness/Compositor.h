@@ -35,6 +35,11 @@ public:
     virtual bool isPlaced(const QRect &) const { return true; }
     // The output's pixels inside the rectangle, as RGB32; null when they cannot be had.
     virtual QImage grab(const QRect &rect, QString *error = nullptr) = 0;
+    // Whether a grab may show the output as it was a moment ago, from a stream of pictures,
+    // rather than as the compositor has it now.
+    virtual bool picturesLag() const { return false; }
+    // Where they do: how many pictures of the output the stream has delivered so far.
+    virtual int picturesReceived() { return 0; }
     virtual std::unique_ptr<InputDevices> connectInput(QString *error) = 0;
     // Has the compositor resize the window's client area, as a user dragging its border does;
     // false where it has no request for that, and only the user's drag does it.

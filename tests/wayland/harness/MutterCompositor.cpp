@@ -308,12 +308,19 @@ void MutterCompositor::readFrames(std::chrono::milliseconds quiet)
         const qsizetype whole = m_pending.size() / frameBytes;
         if (whole == 0)
             continue;
+        m_framesReceived += int(whole);
         const QByteArray last = m_pending.mid((whole - 1) * frameBytes, frameBytes);
         m_pending.remove(0, whole * frameBytes);
         m_frame = QImage(reinterpret_cast<const uchar *>(last.constData()), screenSize.width(),
             screenSize.height(), QImage::Format_RGB32)
                       .copy();
     }
+}
+
+int MutterCompositor::picturesReceived()
+{
+    readFrames(0ms);
+    return m_framesReceived;
 }
 
 std::unique_ptr<InputDevices> MutterCompositor::connectInput(QString *)

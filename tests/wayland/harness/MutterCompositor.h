@@ -28,6 +28,8 @@ public:
     QString socketPath() const override;
     QRect windowRect(qint64 pid, QSize surfaceSize) override;
     QImage grab(const QRect &rect, QString *error = nullptr) override;
+    bool picturesLag() const override { return true; }
+    int picturesReceived() override;
     std::unique_ptr<InputDevices> connectInput(QString *error) override;
     // mutter has no request for a resize: the user drags the window's border.
     bool resizeWindow(qint64 pid, QSize size) override;
@@ -56,6 +58,7 @@ private:
     QProcess *m_frames = nullptr;
     QByteArray m_pending;
     QImage m_frame;
+    int m_framesReceived = 0;
     QImage m_background;
 };
 

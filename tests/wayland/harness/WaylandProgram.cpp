@@ -101,27 +101,73 @@ QImage WaylandProgram::grabClient() const
     return m_compositor.grab(clientRect());
 }
 
-void WaylandProgram::settle(int framesSent)
+void WaylandProgram::settle(const QString &event, int dispatched, bool due)
 {
-    // The program has dispatched the frames when its wire shows them; what it does about them
-    // (moving, painting, setting the cursor) follows at once on the same thread, and is done
-    // once nothing more is written for a while.
+    if (!event.isEmpty()) {
+        const bool arrived = E2e::waitUntil(
+            [&] {
+                m_wire.update();
+                return m_wire.dispatched(event) >= dispatched
+                    || m_process.state() != QProcess::Running;
+            },
+            due ? 10s : 300ms, 2ms);
+        if (due && !arrived)
+            qWarning("The program got no %s in time", qPrintable(event));
+    }
+    if (!waitUntilHandled(10s))
+        qWarning("The program did not come to rest in time");
+}
+
+bool WaylandProgram::waitUntilHandled(std::chrono::milliseconds timeout)
+{
+    // What the program does about an event (moving, painting, setting the cursor) follows on its
+    // own threads, which write nothing on the wire while they paint: done once they all sleep
+    // and have used no time, the wire has stayed quiet, and the program waits for nothing from
+    // the compositor, as a program that waits for a frame callback paints only once it comes.
+    // Rest is seen in a run of looks as well as over a while: on a busy machine this process
+    // may look only once in that while, and catch the threads in a moment's wait between two
+    // steps of the work.
     constexpr auto quiet = 40ms;
-    E2e::waitUntil(
-        [&] {
-            m_wire.update();
-            return m_wire.pointerFrames() >= framesSent || m_process.state() != QProcess::Running;
-        },
-        300ms, 2ms);
+    constexpr int looks = 5;
     QElapsedTimer sinceChange;
     sinceChange.start();
-    E2e::waitUntil(
+    std::optional<qint64> cpuTime;
+    int restingLooks = 0;
+    return E2e::waitUntil(
         [&] {
-            if (m_wire.update())
+            if (m_process.state() != QProcess::Running)
+                return true;
+            const std::optional<qint64> now = sleepingCpuTime();
+            ++restingLooks;
+            if (m_wire.update() || !now || now != cpuTime || m_wire.awaitsCompositor()) {
                 sinceChange.restart();
-            return std::chrono::milliseconds(sinceChange.elapsed()) >= quiet;
+                restingLooks = 0;
+            }
+            cpuTime = now;
+            return restingLooks >= looks
+                && std::chrono::milliseconds(sinceChange.elapsed()) >= quiet;
         },
-        3s, 5ms);
+        timeout, 5ms);
+}
+
+std::optional<qint64> WaylandProgram::sleepingCpuTime() const
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(processId()));
+    qint64 total = 0;
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task + QStringLiteral("/stat")));
+        if (!file.open(QIODevice::ReadOnly))
+            continue; // A thread that just ended.
+        // "pid (comm) state ppid ...": the name may hold spaces, the fields after it do not;
+        // utime and stime are the 12th and 13th after the state.
+        const QByteArray stat = file.readAll();
+        const QList<QByteArray> fields
+            = stat.mid(stat.lastIndexOf(')') + 2).simplified().split(' ');
+        if (fields.size() < 13 || fields[0] == "R")
+            return std::nullopt;
+        total += fields[11].toLongLong() + fields[12].toLongLong();
+    }
+    return total;
 }
 
 bool WaylandProgram::waitUntilStable(std::chrono::milliseconds timeout)
@@ -146,14 +192,14 @@ bool WaylandProgram::waitForClientSize(QSize size)
             return clientRect().size() == size;
         },
         5s, 20ms);
-    settle(m_wire.pointerFrames());
+    settle();
     return resized && waitUntilStable(2s);
 }
 
 void WaylandProgram::focus()
 {
     m_compositor.focus(processId());
-    settle(m_wire.pointerFrames());
+    settle();
 }
 
 void WaylandProgram::requestClose()

@@ -35,10 +35,19 @@ public:
     QImage grabClient() const;
     QImage grab(const QRect &rect) const { return m_compositor.grab(rect); }
     Compositor &compositor() const { return m_compositor; }
-    // Returns once the program has dispatched the input sent so far and handled it: its wire has
-    // gone quiet after the pointer frames it was sent.
-    void settle(int framesSent);
+    // Returns once the program has dispatched that many events of the kind ("wl_pointer.frame")
+    // and handled them. Where the
+    // compositor must deliver the input (the window's surface has the pointer or a grab), the
+    // event is waited for as long as a busy machine needs; elsewhere only briefly, for nothing
+    // may come. Handled: the program sleeps, its wire has gone quiet and the compositor has shown
+    // what it last committed.
+    void settle(const QString &event, int dispatched, bool due);
+    // The same for whatever else the compositor may have made the program do.
+    void settle() { settle({}, 0, false); }
+    // The window's surface on the output as last seen: where the program gets the pointer.
+    QRect surfaceRect() const { return m_windowRect; }
     WireLog &wire() { return m_wire; }
+    const WireLog &wire() const { return m_wire; }
     // Waits until the client area has this size, after a resize, and is repainted at it.
     bool waitForClientSize(QSize size);
     // Has the compositor give the window the keyboard focus.
@@ -56,6 +65,10 @@ public:
 
 private:
     bool waitUntilStable(std::chrono::milliseconds timeout);
+    bool waitUntilHandled(std::chrono::milliseconds timeout);
+    // The CPU time all threads of the program have used, in clock ticks; nothing while any of
+    // them runs or waits to run.
+    std::optional<qint64> sleepingCpuTime() const;
 
     Compositor &m_compositor;
     E2e::ProgramOptions m_options;

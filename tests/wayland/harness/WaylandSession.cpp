@@ -69,9 +69,30 @@ WaylandSession::~WaylandSession()
     }
 }
 
-void WaylandSession::settle()
+bool WaylandSession::hasPointer() const
 {
-    m_program.settle(m_program.wire().pointerFrames() + 1);
+    return m_program.wire().dispatched(QStringLiteral("wl_pointer.enter"))
+        > m_program.wire().dispatched(QStringLiteral("wl_pointer.leave"));
+}
+
+int WaylandSession::interactiveRequests() const
+{
+    return m_program.wire().requested(QStringLiteral("xdg_toplevel.move"))
+        + m_program.wire().requested(QStringLiteral("xdg_toplevel.resize"));
+}
+
+bool WaylandSession::compositorHoldsPointer() const
+{
+    return !m_held.isEmpty() && interactiveRequests() > m_requestsBeforePress;
+}
+
+template <typename Send> void WaylandSession::pointerInput(Send send)
+{
+    const QString frame = QStringLiteral("wl_pointer.frame");
+    m_program.wire().update();
+    const int before = m_program.wire().dispatched(frame);
+    const bool due = send();
+    m_program.settle(frame, before + 1, due);
 }
 
 QPoint WaylandSession::pointer() const
@@ -86,45 +107,78 @@ void WaylandSession::moveTo(QPoint boxPoint)
 
 void WaylandSession::moveToScreen(QPoint screenPoint)
 {
-    m_input->moveTo(screenPoint);
-    settle();
+    // The window hears of the motion while it has the pointer, and of the pointer coming onto
+    // it unless a button pressed elsewhere holds the pointer there; a move to where the pointer
+    // is already moves nothing.
+    pointerInput([&] {
+        const QPoint from = m_input->position();
+        m_input->moveTo(screenPoint);
+        const QPoint to = m_input->position();
+        const bool heldElsewhere = !m_held.isEmpty() && (!m_grabbed || compositorHoldsPointer());
+        return to != from && !compositorHoldsPointer()
+            && (hasPointer() || (m_program.surfaceRect().contains(to) && !heldElsewhere));
+    });
 }
 
 void WaylandSession::press(E2e::Button button)
 {
-    m_input->press(button);
+    if (m_held.isEmpty()) {
+        m_grabbed = hasPointer();
+        m_requestsBeforePress = interactiveRequests();
+    }
+    pointerInput([&] {
+        const bool due = hasPointer() && !compositorHoldsPointer();
+        m_input->press(button);
+        return due;
+    });
     m_held.append(button);
-    settle();
 }
 
 void WaylandSession::release(E2e::Button button)
 {
-    m_input->release(button);
+    pointerInput([&] {
+        const bool due = hasPointer() && !compositorHoldsPointer();
+        m_input->release(button);
+        return due;
+    });
     m_held.removeAll(button);
-    settle();
 }
 
 void WaylandSession::turn(E2e::Button wheel)
 {
-    m_input->turn(wheel);
-    settle();
+    pointerInput([&] {
+        m_input->turn(wheel);
+        return hasPointer() && !compositorHoldsPointer();
+    });
 }
 
 E2e::WindowShot WaylandSession::shot()
 {
-    // The settle after an input guesses when the program is done; a picture that holds still
-    // for three grabs confirms it when the machine is too busy for the guess (with several
-    // compositors at work, two in a row still caught the program before its repaint).
+    // Once the program has handled the input, the compositor has shown its last paint. Where
+    // the pictures come from a stream, that paint may still be on its way: after a paint, a
+    // picture newer than the last one that held still is waited for, as long as a busy machine
+    // needs, and then one that holds still for three grabs. Without a paint since that one there
+    // is nothing on the way.
+    m_program.wire().update();
+    const int paints = m_program.wire().windowPaints();
+    Compositor &compositor = m_program.compositor();
+    if (!compositor.picturesLag() || paints == m_stillAt)
+        return E2e::WindowShot(m_program.grabClient());
+    if (!E2e::waitUntil([&] { return compositor.picturesReceived() > m_stillPictures; }, 5s, 5ms))
+        qWarning("No picture came after the program's paint");
     QImage image = m_program.grabClient();
     int stillFor = 0;
-    E2e::waitUntil(
-        [&] {
-            QImage next = m_program.grabClient();
-            stillFor = next == image ? stillFor + 1 : 0;
-            image = std::move(next);
-            return stillFor >= 2;
-        },
-        1s, 0ms);
+    if (E2e::waitUntil(
+            [&] {
+                QImage next = m_program.grabClient();
+                stillFor = next == image ? stillFor + 1 : 0;
+                image = std::move(next);
+                return stillFor >= 2;
+            },
+            1s, 0ms)) {
+        m_stillAt = paints;
+        m_stillPictures = compositor.picturesReceived();
+    }
     return E2e::WindowShot(image);
 }
 
@@ -170,8 +224,12 @@ void WaylandSession::focus()
 
 void WaylandSession::typeKey(E2e::Key key)
 {
+    const QString event = QStringLiteral("wl_keyboard.key");
+    m_program.wire().update();
+    const int before = m_program.wire().dispatched(event);
     m_input->typeKey(linuxKey(key));
-    m_program.settle(m_program.wire().pointerFrames());
+    // Pressed and released.
+    m_program.settle(event, before + 2, m_program.wire().keyboardFocused());
 }
 
 } // namespace Wayland

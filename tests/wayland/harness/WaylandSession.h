@@ -39,11 +39,29 @@ public:
 
 private:
     WaylandSession(Compositor &compositor, const E2e::ProgramOptions &options);
-    void settle();
+    // Whether the window has the pointer: it hears of what the pointer does, even away from it
+    // while a button pressed on it is held.
+    bool hasPointer() const;
+    // Sends the input, which returns whether the compositor must send the program a pointer
+    // frame for it, and returns once the program has handled it.
+    template <typename Send> void pointerInput(Send send);
 
     WaylandProgram m_program;
     std::unique_ptr<InputDevices> m_input;
     QList<E2e::Button> m_held;
+    // Whether the compositor moves or resizes the window as the program asked it to on a press
+    // on its title bar or border: then the compositor keeps the pointer while the button is held.
+    bool compositorHoldsPointer() const;
+    int interactiveRequests() const;
+
+    // The first of the buttons held was pressed on the window, which thereby holds the pointer.
+    bool m_grabbed = false;
+    // The program's requests to move or resize the window before that press.
+    int m_requestsBeforePress = 0;
+    // The paints of the window the last picture that held still showed, and the pictures the
+    // stream had delivered then.
+    int m_stillAt = -1;
+    int m_stillPictures = 0;
 };
 
 } // namespace Wayland

@@ -50,15 +50,47 @@ void WireLog::parse(const QString &line)
         else if (interface == QLatin1String("zxdg_toplevel_decoration_v1")
             && name == QLatin1String("configure"))
             m_decorationMode = arguments.value(0);
+        else if ((interface == QLatin1String("wl_callback") && name == QLatin1String("done"))
+            || (interface == QLatin1String("wl_display") && name == QLatin1String("delete_id"))) {
+            // A callback's done is followed by the deletion of its id, which the program reads
+            // even where it leaves the done unread, as while it exits.
+            const QString callback = name == QLatin1String("done") ? object : arguments.value(0);
+            m_awaitedRoundTrips.remove(callback);
+            if (callback == m_awaitedFrame)
+                m_awaitedFrame.clear();
+        }
         return;
     }
+    ++m_requested[interface + u'.' + name];
     if (interface == QLatin1String("wl_shm_pool") && name == QLatin1String("create_buffer")
         && arguments.size() >= 4) {
         m_bufferSizes.insert(id(arguments[0]), QSize(arguments[2].toInt(), arguments[3].toInt()));
     } else if (interface == QLatin1String("wl_surface") && name == QLatin1String("attach")) {
         m_attached.insert(object, id(arguments.value(0)));
+        m_windowAttached = m_windowAttached || object == m_windowSurface;
     } else if (interface == QLatin1String("wl_surface") && name == QLatin1String("commit")) {
         m_committed.insert(object, m_attached.value(object));
+        if (object == m_windowSurface && m_windowAttached)
+            ++m_windowPaints;
+        if (object == m_windowSurface)
+            m_windowAttached = false;
+        // A callback asked for counts from the commit that carries it.
+        // A callback asked for counts from the commit that carries it; a surface without a
+        // buffer is not shown, and gets none.
+        if (object == m_windowSurface && m_attached.value(object).isEmpty())
+            m_awaitedFrame.clear();
+        else if (object == m_windowSurface && !m_requestedCallback.isEmpty())
+            m_awaitedFrame = m_requestedCallback;
+        if (object == m_windowSurface)
+            m_requestedCallback.clear();
+    } else if (interface == QLatin1String("wl_display") && name == QLatin1String("sync")) {
+        m_awaitedRoundTrips.insert(id(arguments.value(0)));
+    } else if (interface == QLatin1String("wl_surface") && name == QLatin1String("frame")) {
+        if (object == m_windowSurface)
+            m_requestedCallback = id(arguments.value(0));
+    } else if (interface == QLatin1String("xdg_wm_base") && name == QLatin1String("get_xdg_surface")
+        && arguments.size() == 2) {
+        m_windowSurface = id(arguments[1]);
     } else if (interface == QLatin1String("wl_pointer") && name == QLatin1String("set_cursor")
         && arguments.size() == 4) {
         m_cursorSet = true;

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QRect>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -27,6 +28,25 @@ public:
     int pointerFrames() const { return m_pointerFrames; }
     // Events of the kind ("wl_keyboard.key") the program has dispatched so far.
     int dispatched(const QString &event) const { return m_dispatched.value(event); }
+    // Requests of the kind ("xdg_toplevel.move") the program has sent so far.
+    int requested(const QString &request) const { return m_requested.value(request); }
+    // Whether the window's surface has the keyboard focus.
+    bool keyboardFocused() const
+    {
+        return dispatched(QStringLiteral("wl_keyboard.enter"))
+            > dispatched(QStringLiteral("wl_keyboard.leave"));
+    }
+    // Whether the program waits for the compositor: to show what it last committed to the
+    // window's surface (the frame callback it asked for with that commit is not done yet), or to
+    // answer a round trip (wl_display.sync). Until then the picture may be older than the
+    // program's last paint, and the program may hold back its next one.
+    bool awaitsCompositor() const
+    {
+        return !m_awaitedFrame.isEmpty() || !m_awaitedRoundTrips.isEmpty();
+    }
+    // The commits to the window's surface so far that brought a new picture of it (or took it
+    // away): each makes the compositor paint.
+    int windowPaints() const { return m_windowPaints; }
     // The cursor the program last set over its window: the size of the buffer committed to the
     // cursor surface and the hot spot; nothing before the first, an empty size for a hidden one.
     std::optional<E2e::CursorImage> cursor() const;
@@ -51,10 +71,17 @@ private:
     QString m_text;
     int m_pointerFrames = 0;
     QHash<QString, int> m_dispatched;
+    QHash<QString, int> m_requested;
     QHash<QString, QSize> m_bufferSizes;
     QHash<QString, QString> m_attached;
     QHash<QString, QString> m_committed;
     QString m_cursorSurface;
+    QString m_windowSurface;
+    QString m_requestedCallback;
+    QString m_awaitedFrame;
+    QSet<QString> m_awaitedRoundTrips;
+    int m_windowPaints = 0;
+    bool m_windowAttached = false;
     QPoint m_hotSpot;
     bool m_cursorSet = false;
     QString m_title;
