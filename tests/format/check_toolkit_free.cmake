@@ -23,13 +23,18 @@ foreach(required
         "vcl/Alignment.h;the alignment of controls"
         "vcl/ControlGeometry.h;the hit test of controls"
         "vcl/ControlScrollBar.h;the scroll bars' settings"
-        "vcl/ScrollRanges.h;the scroll ranges and which bars show")
+        "vcl/ScrollRanges.h;the scroll ranges and which bars show"
+        "vcl/ScreenCursors.cpp;the screen's cursor table"
+        "vcl/CursorPlatform.h;what the screen asks of a platform")
     list(GET required 0 path)
     list(GET required 1 what)
     if(NOT src/${path} IN_LIST core_files)
         message(FATAL_ERROR "${what} (${path}) is not in the core")
     endif()
 endforeach()
+# Outside the core still, since the screen object is a QObject for now; it includes nothing of the
+# platform folder.
+set(platform_free_files src/vcl/Screen.h src/vcl/Screen.cpp)
 
 set(failures "")
 foreach(file IN LISTS program_files)
@@ -44,6 +49,15 @@ foreach(file IN LISTS program_files)
     string(REGEX MATCHALL "#[ \t]*include[ \t]*<Q[^>]*>" includes "${text}")
     foreach(include IN LISTS includes)
         list(APPEND failures "${file} includes a toolkit header: ${include}")
+    endforeach()
+endforeach()
+
+foreach(file IN LISTS platform_free_files)
+    file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(include IN LISTS includes)
+        if(include MATCHES "\"(qt/|vcl/qt/)|<(xcb|X11/|windows)")
+            list(APPEND failures "${file} includes a platform header: ${include}")
+        endif()
     endforeach()
 endforeach()
 
