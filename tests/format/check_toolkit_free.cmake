@@ -25,7 +25,9 @@ foreach(required
         "vcl/ControlScrollBar.h;the scroll bars' settings"
         "vcl/ScrollRanges.h;the scroll ranges and which bars show"
         "vcl/ScreenCursors.cpp;the screen's cursor table"
-        "vcl/CursorPlatform.h;what the screen asks of a platform")
+        "vcl/CursorPlatform.h;what the screen asks of a platform"
+        "vcl/Bitmap.cpp;the bitmap-file decoder"
+        "vcl/Dib.cpp;the DIB decoder")
     list(GET required 0 path)
     list(GET required 1 what)
     if(NOT src/${path} IN_LIST core_files)
