@@ -3,6 +3,7 @@
 #include "DisplayOpening.h"
 #include "IconFile.h"
 #include "LayoutReader.h"
+#include "Resources.h"
 #include "Screen.h"
 #include "TerminationSignals.h"
 
@@ -210,7 +211,8 @@ void TApplication::ApplyIcon()
 {
     if (m_icon)
         return;
-    m_icon = IconFromFile(QStringLiteral(":/icon/MAINICON.ico"));
+    const std::optional<std::span<const char>> icon = FindMainIcon();
+    m_icon = icon ? IconFromBytes(*icon) : QIcon();
     QGuiApplication::setWindowIcon(*m_icon); // every window without an icon of its own shows it
 }
 

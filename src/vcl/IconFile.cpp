@@ -2,12 +2,15 @@
 
 #include "IconDirectory.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace Vcl {
 
@@ -15,16 +18,15 @@ namespace {
 
 // The image sizes the directory lists, in its order; empty for anything but an icon directory.
 // Only the directory is read: the images are read when a size is asked for.
-QList<QSize> ListedSizes(const QString &fileName)
+QList<QSize> ListedSizes(QIODevice &device)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!device.open(QIODevice::ReadOnly))
         return {};
-    QByteArray bytes = file.read(IconDirectoryHeaderSize);
+    QByteArray bytes = device.read(IconDirectoryHeaderSize);
     const std::optional<std::size_t> size = IconDirectorySize(bytes);
     if (!size)
         return {};
-    bytes += file.read(qint64(*size) - bytes.size());
+    bytes += device.read(qint64(*size) - bytes.size());
     const std::optional<TIconDirectory> directory = ReadIconDirectory(bytes);
     if (!directory || directory->Type != TIconDirectoryType::Icon)
         return {};
@@ -34,15 +36,18 @@ QList<QSize> ListedSizes(const QString &fileName)
     return sizes;
 }
 
+// Where the icon file's bytes are read from, again for each image.
+using DeviceOpener = std::function<std::unique_ptr<QIODevice>()>;
+
 class IconFileEngine : public QIconEngine {
 public:
-    IconFileEngine(const QString &fileName, const QList<QSize> &sizes)
-        : m_fileName(fileName)
+    IconFileEngine(DeviceOpener open, const QList<QSize> &sizes)
+        : m_open(std::move(open))
         , m_sizes(sizes)
     {
     }
 
-    QIconEngine *clone() const override { return new IconFileEngine(m_fileName, m_sizes); }
+    QIconEngine *clone() const override { return new IconFileEngine(m_open, m_sizes); }
     QString key() const override { return QStringLiteral("Vcl::IconFileEngine"); }
     bool isNull() override { return m_sizes.isEmpty(); }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return m_sizes; }
@@ -55,7 +60,8 @@ public:
     {
         if (m_sizes.isEmpty() || size.isEmpty())
             return {};
-        QImageReader reader(m_fileName, "ico");
+        const std::unique_ptr<QIODevice> device = m_open();
+        QImageReader reader(device.get(), "ico");
         QImage image;
         if (!reader.jumpToImage(Chosen(size)) || !reader.read(&image))
             return {};
@@ -90,16 +96,31 @@ private:
         return best;
     }
 
-    QString m_fileName;
+    DeviceOpener m_open;
     QList<QSize> m_sizes;
 };
+
+QIcon IconFromDevice(const DeviceOpener &open)
+{
+    const std::unique_ptr<QIODevice> device = open();
+    const QList<QSize> sizes = ListedSizes(*device);
+    return sizes.isEmpty() ? QIcon() : QIcon(new IconFileEngine(open, sizes));
+}
 
 } // namespace
 
 QIcon IconFromFile(const QString &fileName)
 {
-    const QList<QSize> sizes = ListedSizes(fileName);
-    return sizes.isEmpty() ? QIcon() : QIcon(new IconFileEngine(fileName, sizes));
+    return IconFromDevice([fileName] { return std::make_unique<QFile>(fileName); });
+}
+
+QIcon IconFromBytes(std::span<const char> bytes)
+{
+    return IconFromDevice([bytes] {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
+        return buffer;
+    });
 }
 
 } // namespace Vcl

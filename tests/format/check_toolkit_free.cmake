@@ -27,7 +27,8 @@ foreach(required
         "vcl/ScreenCursors.cpp;the screen's cursor table"
         "vcl/CursorPlatform.h;what the screen asks of a platform"
         "vcl/Bitmap.cpp;the bitmap-file decoder"
-        "vcl/Dib.cpp;the DIB decoder")
+        "vcl/Dib.cpp;the DIB decoder"
+        "vcl/Resources.cpp;the resources by name")
     list(GET required 0 path)
     list(GET required 1 what)
     if(NOT src/${path} IN_LIST core_files)
