@@ -1,11 +1,11 @@
 #include "Application.h"
 
-#include "DisplayOpening.h"
-#include "IconFile.h"
 #include "LayoutReader.h"
 #include "Resources.h"
 #include "Screen.h"
-#include "TerminationSignals.h"
+#include "qt/DisplayOpening.h"
+#include "qt/IconFile.h"
+#include "qt/TerminationSignals.h"
 
 #include <QApplication>
 #include <QMessageBox>

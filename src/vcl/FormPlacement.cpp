@@ -1,6 +1,6 @@
 #include "FormPlacement.h"
 
-#include "FrameExtents.h"
+#include "qt/FrameExtents.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "IconFile.h"
+#include "vcl/qt/IconFile.h"
 
-#include "IconDirectory.h"
+#include "vcl/IconDirectory.h"
 
 #include <QBuffer>
 #include <QFile>
