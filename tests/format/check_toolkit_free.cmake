@@ -28,7 +28,8 @@ foreach(required
         "vcl/CursorPlatform.h;what the screen asks of a platform"
         "vcl/Bitmap.cpp;the bitmap-file decoder"
         "vcl/Dib.cpp;the DIB decoder"
-        "vcl/Resources.cpp;the resources by name")
+        "vcl/Resources.cpp;the resources by name"
+        "vcl/Placement.cpp;the form's placement")
     list(GET required 0 path)
     list(GET required 1 what)
     if(NOT src/${path} IN_LIST core_files)
