@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Errors.h"
 #include "Form.h"
 
 #include <QIcon>
@@ -20,14 +21,7 @@ namespace Vcl {
 class TScreen;
 class TerminationSignals;
 
-// The silent exception: it unwinds like any other but is never reported.
-class EAbort : public std::exception {
-public:
-    const char *what() const noexcept override { return "Operation aborted"; }
-};
-
-// The window state a launcher's show command asks for: 3 maximised, 7 minimised without
-// activation, every other value the normal state.
+// The window state a launcher's show command asks for (ShowStateForShowCommand).
 Qt::WindowState WindowStateForShowCommand(int showCommand);
 
 // The application object: it opens the display, owns the Qt application and the screen object,

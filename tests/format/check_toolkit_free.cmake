@@ -29,7 +29,9 @@ foreach(required
         "vcl/Bitmap.cpp;the bitmap-file decoder"
         "vcl/Dib.cpp;the DIB decoder"
         "vcl/Resources.cpp;the resources by name"
-        "vcl/Placement.cpp;the form's placement")
+        "vcl/Placement.cpp;the form's placement"
+        "vcl/Errors.cpp;the error reports"
+        "vcl/ApplicationPlatform.h;what the application asks of a platform")
     list(GET required 0 path)
     list(GET required 1 what)
     if(NOT src/${path} IN_LIST core_files)
