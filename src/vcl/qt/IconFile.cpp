@@ -16,9 +16,9 @@ namespace Vcl {
 
 namespace {
 
-// The image sizes the directory lists, in its order; empty for anything but an icon directory.
-// Only the directory is read: the images are read when a size is asked for.
-QList<QSize> ListedSizes(QIODevice &device)
+// The images the directory lists, in its order; empty for anything but an icon directory. Only
+// the directory is read: the images are read when a size is asked for.
+std::vector<TIconDirectoryEntry> ListedEntries(QIODevice &device)
 {
     if (!device.open(QIODevice::ReadOnly))
         return {};
@@ -30,10 +30,7 @@ QList<QSize> ListedSizes(QIODevice &device)
     const std::optional<TIconDirectory> directory = ReadIconDirectory(bytes);
     if (!directory || directory->Type != TIconDirectoryType::Icon)
         return {};
-    QList<QSize> sizes;
-    for (const TIconDirectoryEntry &entry : directory->Entries)
-        sizes.append(QSize(entry.Width, entry.Height));
-    return sizes;
+    return directory->Entries;
 }
 
 // Where the icon file's bytes are read from, again for each image.
@@ -41,13 +38,15 @@ using DeviceOpener = std::function<std::unique_ptr<QIODevice>()>;
 
 class IconFileEngine : public QIconEngine {
 public:
-    IconFileEngine(DeviceOpener open, const QList<QSize> &sizes)
+    IconFileEngine(DeviceOpener open, std::vector<TIconDirectoryEntry> entries)
         : m_open(std::move(open))
-        , m_sizes(sizes)
+        , m_entries(std::move(entries))
     {
+        for (const TIconDirectoryEntry &entry : m_entries)
+            m_sizes.append(QSize(entry.Width, entry.Height));
     }
 
-    QIconEngine *clone() const override { return new IconFileEngine(m_open, m_sizes); }
+    QIconEngine *clone() const override { return new IconFileEngine(m_open, m_entries); }
     QString key() const override { return QStringLiteral("Vcl::IconFileEngine"); }
     bool isNull() override { return m_sizes.isEmpty(); }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return m_sizes; }
@@ -77,34 +76,22 @@ public:
     }
 
 private:
-    // The listed image that suits `size`: the smallest one at least as large, else the largest.
+    // The listed image that suits `size`.
     qsizetype Chosen(QSize size) const
     {
-        const auto covers
-            = [&](QSize s) { return s.width() >= size.width() && s.height() >= size.height(); };
-        const auto area = [](QSize s) { return qint64(s.width()) * s.height(); };
-        const auto better = [&](QSize a, QSize b) {
-            if (covers(a) != covers(b))
-                return covers(a);
-            return covers(a) ? area(a) < area(b) : area(a) > area(b);
-        };
-        qsizetype best = 0;
-        for (qsizetype i = 1; i < m_sizes.size(); ++i) {
-            if (better(m_sizes.at(i), m_sizes.at(best)))
-                best = i;
-        }
-        return best;
+        return qsizetype(ChooseIconEntry(m_entries, size.width(), size.height()));
     }
 
     DeviceOpener m_open;
+    std::vector<TIconDirectoryEntry> m_entries;
     QList<QSize> m_sizes;
 };
 
 QIcon IconFromDevice(const DeviceOpener &open)
 {
     const std::unique_ptr<QIODevice> device = open();
-    const QList<QSize> sizes = ListedSizes(*device);
-    return sizes.isEmpty() ? QIcon() : QIcon(new IconFileEngine(open, sizes));
+    std::vector<TIconDirectoryEntry> entries = ListedEntries(*device);
+    return entries.empty() ? QIcon() : QIcon(new IconFileEngine(open, std::move(entries)));
 }
 
 } // namespace
