@@ -1,5 +1,8 @@
 #include "Dib.h"
 
+#include <algorithm>
+#include <array>
+
 namespace Vcl {
 namespace {
 
@@ -48,27 +51,47 @@ std::uint32_t Rgb(Bytes bgr, std::size_t at)
     return ByteAt(bgr, at + 2) << 16 | ByteAt(bgr, at + 1) << 8 | ByteAt(bgr, at);
 }
 
-// A palette index past the stored colours is black, as a palette padded with zeros gives it.
-std::uint32_t PaletteColour(const TDibLayout &layout, std::uint32_t index)
+// The colour of every index the bit count can store: one past the stored colours is black, as a
+// palette padded with zeros gives it.
+std::array<std::uint32_t, 256> PaletteColours(const TDibLayout &layout)
 {
-    const std::size_t at = std::size_t(index) * 4;
-    return at + 4 <= layout.Palette.size() ? Rgb(layout.Palette, at) : 0;
+    std::array<std::uint32_t, 256> colours {};
+    const std::size_t stored = std::min(layout.Palette.size() / 4, colours.size());
+    for (std::size_t index = 0; index < stored; ++index)
+        colours[index] = Rgb(layout.Palette, 4 * index);
+    return colours;
 }
 
-std::uint32_t ColourAt(const TDibLayout &layout, Bytes row, int x)
+// One row's colours, 0x00RRGGBB, with a 32-bit image's fourth byte as alpha. One loop per bit
+// count: this runs for every pixel of the picture at start-up.
+void DecodeRow(const TDibLayout &layout, const std::array<std::uint32_t, 256> &palette, Bytes row,
+    std::uint32_t *out)
 {
-    const auto column = std::size_t(x);
+    const auto width = std::size_t(layout.Width);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(row.data());
     switch (layout.BitCount) {
     case 1:
-        return PaletteColour(layout, ByteAt(row, column / 8) >> (7 - column % 8) & 1);
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = palette[bytes[x / 8] >> (7 - x % 8) & 1];
+        break;
     case 4:
-        return PaletteColour(layout, ByteAt(row, column / 2) >> (column % 2 ? 0 : 4) & 0xf);
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = palette[bytes[x / 2] >> (x % 2 ? 0 : 4) & 0xf];
+        break;
     case 8:
-        return PaletteColour(layout, ByteAt(row, column));
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = palette[bytes[x]];
+        break;
     case 24:
-        return Rgb(row, 3 * column);
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = std::uint32_t(bytes[3 * x + 2]) << 16 | std::uint32_t(bytes[3 * x + 1]) << 8
+                | bytes[3 * x];
+        break;
     default:
-        return Rgb(row, 4 * column) | ByteAt(row, 4 * column + 3) << 24;
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = std::uint32_t(bytes[4 * x + 3]) << 24 | std::uint32_t(bytes[4 * x + 2]) << 16
+                | std::uint32_t(bytes[4 * x + 1]) << 8 | bytes[4 * x];
+        break;
     }
 }
 
@@ -115,24 +138,27 @@ std::vector<std::uint32_t> DecodeDib(const TDibLayout &layout)
 {
     const bool masked = !layout.AndMask.empty();
     const bool hasAlpha = masked && HasAlphaChannel(layout);
+    const std::array<std::uint32_t, 256> palette = PaletteColours(layout);
     const std::size_t colourStride = RowBytes(layout.Width, layout.BitCount);
     const std::size_t maskStride = RowBytes(layout.Width, 1);
-    std::vector<std::uint32_t> pixels(std::size_t(layout.Width) * std::size_t(layout.Height));
+    const auto width = std::size_t(layout.Width);
+    std::vector<std::uint32_t> pixels(width * std::size_t(layout.Height));
     for (int y = 0; y < layout.Height; ++y) {
         const auto stored = std::size_t(layout.TopDown ? y : layout.Height - 1 - y);
-        const Bytes colourRow = layout.ColourBitmap.subspan(stored * colourStride, colourStride);
-        std::uint32_t *out = pixels.data() + std::size_t(y) * std::size_t(layout.Width);
+        std::uint32_t *out = pixels.data() + std::size_t(y) * width;
+        DecodeRow(
+            layout, palette, layout.ColourBitmap.subspan(stored * colourStride, colourStride), out);
         if (!masked) {
-            for (int x = 0; x < layout.Width; ++x)
-                out[x] = 0xff000000 | (ColourAt(layout, colourRow, x) & 0xffffff);
+            for (std::size_t x = 0; x < width; ++x)
+                out[x] |= 0xff000000;
             continue;
         }
+        if (hasAlpha)
+            continue;
         const Bytes maskRow = layout.AndMask.subspan(stored * maskStride, maskStride);
-        for (int x = 0; x < layout.Width; ++x) {
-            const std::uint32_t colour = ColourAt(layout, colourRow, x);
-            const auto column = std::size_t(x);
-            const bool transparent = (ByteAt(maskRow, column / 8) >> (7 - column % 8) & 1) != 0;
-            out[x] = hasAlpha ? colour : transparent ? 0 : 0xff000000 | colour;
+        for (std::size_t x = 0; x < width; ++x) {
+            const bool transparent = (ByteAt(maskRow, x / 8) >> (7 - x % 8) & 1) != 0;
+            out[x] = transparent ? 0 : 0xff000000 | (out[x] & 0xffffff);
         }
     }
     return pixels;
