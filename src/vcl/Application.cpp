@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QWindow>
 
-#include <cstdlib>
 #include <optional>
 
 namespace Vcl {
@@ -147,8 +146,7 @@ void TApplication::CompleteCreation(TForm *form)
 
 void TApplication::FailStart()
 {
-    m_startFailed = true;
-    m_exitCode = EXIT_FAILURE;
+    m_run.FailStart();
     HandleException();
 }
 
@@ -172,16 +170,15 @@ void TApplication::Run()
     // A signal that came while the program started ends it before anything is shown.
     if (TerminationSignals::Pending())
         Terminate();
-    if (m_startFailed || m_terminated || !m_mainForm)
-        return;
-    if (m_showMainForm) {
-        if (QWindow *window = m_mainForm->Handle()->windowHandle())
-            new AfterFirstFrame(window, [this] { ApplyIcon(); });
-        ShowMainFormAsLaunched();
-    } else {
-        ApplyIcon();
-    }
-    m_exitCode = ApplicationPlatform().RunMessageLoop();
+    m_run.Run(!m_mainForm.isNull(), [this] {
+        if (m_showMainForm) {
+            if (QWindow *window = m_mainForm->Handle()->windowHandle())
+                new AfterFirstFrame(window, [this] { ApplyIcon(); });
+            ShowMainFormAsLaunched();
+        } else {
+            ApplyIcon();
+        }
+    });
 }
 
 void TApplication::ShowMainFormAsLaunched()
@@ -196,8 +193,7 @@ void TApplication::ShowMainFormAsLaunched()
 
 void TApplication::Terminate()
 {
-    m_terminated = true;
-    ApplicationPlatform().QuitMessageLoop(EXIT_SUCCESS);
+    m_run.Terminate();
 }
 
 void TApplication::HandleException()
