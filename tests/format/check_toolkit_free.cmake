@@ -32,7 +32,8 @@ foreach(required
         "vcl/Placement.cpp;the form's placement"
         "vcl/Errors.cpp;the error reports"
         "vcl/ApplicationPlatform.h;what the application asks of a platform"
-        "vcl/ApplicationRun.cpp;the application's course from start to end")
+        "vcl/ApplicationRun.cpp;the application's course from start to end"
+        "vcl/FontHeight.cpp;what a font's stored height asks for")
     list(GET required 0 path)
     list(GET required 1 what)
     if(NOT src/${path} IN_LIST core_files)

@@ -1,5 +1,7 @@
 #include "vcl/Font.h"
 
+#include "vcl/FontHeight.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 
@@ -63,8 +65,8 @@ QFont TFont::ToQFont() const
     font.setStrikeOut(m_style.testFlag(fsStrikeOut));
     // Pixels as stored, no scaling to the screen's resolution. A negative height is the
     // character height, Qt's pixel size; a positive one the cell, which includes the leading.
-    const int pixelSize
-        = m_height > 0 ? PixelSizeForCell(font, m_height) : (m_height == INT32_MIN ? 1 : -m_height);
+    const TFontHeight asked = FontHeightFromStored(m_height);
+    const int pixelSize = asked.IsCellHeight ? PixelSizeForCell(font, asked.Pixels) : asked.Pixels;
     font.setPixelSize(qMax(1, pixelSize));
     return font;
 }
