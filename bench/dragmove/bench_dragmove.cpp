@@ -3,7 +3,7 @@
 #include "FormFixture.h"
 #include "PacedDrag.h"
 
-#include "vcl/DisplayOpening.h"
+#include "vcl/qt/DisplayOpening.h"
 
 #include <QScrollBar>
 #include <QStyle>

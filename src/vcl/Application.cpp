@@ -1,38 +1,23 @@
 #include "Application.h"
 
-#include "DisplayOpening.h"
-#include "IconFile.h"
+#include "ApplicationPlatform.h"
 #include "LayoutReader.h"
+#include "Resources.h"
 #include "Screen.h"
-#include "TerminationSignals.h"
+#include "qt/DisplayOpening.h"
+#include "qt/IconFile.h"
+#include "qt/TerminationSignals.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QWindow>
 
-#include <cstdlib>
 #include <optional>
-
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#endif
 
 namespace Vcl {
 
 TApplication *Application = nullptr;
 
 namespace {
-
-// The launcher's show commands that change how the main form first appears.
-constexpr int showMaximized = 3;
-constexpr int showMinimizedNoActivate = 7;
-constexpr int showDefault = 10;
 
 // Runs `done` once from the event loop, after the window's first exposure has been painted.
 class AfterFirstFrame : public QObject {
@@ -65,43 +50,6 @@ private:
     std::function<void()> m_done;
 };
 
-int LauncherShowCommand()
-{
-#ifdef Q_OS_WIN
-    STARTUPINFOW startup {};
-    startup.cb = sizeof startup;
-    GetStartupInfoW(&startup);
-    if (startup.dwFlags & STARTF_USESHOWWINDOW)
-        return startup.wShowWindow;
-#endif
-    return showDefault;
-}
-
-void ShowErrorBox(const QString &message)
-{
-    QMessageBox::critical(
-        QApplication::activeWindow(), QGuiApplication::applicationDisplayName(), message);
-}
-
-// The text to report for the exception being handled; none for EAbort.
-std::optional<QString> CurrentExceptionMessage()
-{
-    const QString unknown = QStringLiteral("An error of an unknown kind occurred.");
-    const std::exception_ptr current = std::current_exception();
-    if (!current)
-        return unknown;
-    try {
-        std::rethrow_exception(current);
-    } catch (const EAbort &) {
-        return std::nullopt;
-    } catch (const std::exception &error) {
-        const QString message = QString::fromUtf8(error.what());
-        return message.isEmpty() ? unknown : message;
-    } catch (...) {
-        return unknown;
-    }
-}
-
 // Installed only while the application object exists.
 void ReportToApplication(TObject *)
 {
@@ -112,14 +60,15 @@ void ReportToApplication(TObject *)
 
 Qt::WindowState WindowStateForShowCommand(int showCommand)
 {
-    switch (showCommand) {
-    case showMaximized:
+    switch (ShowStateForShowCommand(showCommand)) {
+    case TShowState::Maximized:
         return Qt::WindowMaximized;
-    case showMinimizedNoActivate:
+    case TShowState::MinimizedNoActivate:
         return Qt::WindowMinimized;
-    default:
-        return Qt::WindowNoState;
+    case TShowState::Normal:
+        break;
     }
+    return Qt::WindowNoState;
 }
 
 TApplication::TApplication(int &argc, char **argv)
@@ -135,7 +84,9 @@ TApplication::TApplication(QApplication &existing)
 TApplication::TApplication(std::unique_ptr<QApplication> owned, QApplication *existing)
     : m_core(std::move(owned))
     , m_screen(std::make_unique<TScreen>())
-    , m_errorReporter(ShowErrorBox)
+    , m_errorReporter([](const QString &message) {
+        ApplicationPlatform().ShowErrorMessage(message.toUtf8().toStdString());
+    })
 {
     Application = this;
     // Wayland compositors take the window's name and icon from the desktop entry this names.
@@ -195,8 +146,7 @@ void TApplication::CompleteCreation(TForm *form)
 
 void TApplication::FailStart()
 {
-    m_startFailed = true;
-    m_exitCode = EXIT_FAILURE;
+    m_run.FailStart();
     HandleException();
 }
 
@@ -210,7 +160,8 @@ void TApplication::ApplyIcon()
 {
     if (m_icon)
         return;
-    m_icon = IconFromFile(QStringLiteral(":/icon/MAINICON.ico"));
+    const std::optional<std::span<const char>> icon = FindMainIcon();
+    m_icon = icon ? IconFromBytes(*icon) : QIcon();
     QGuiApplication::setWindowIcon(*m_icon); // every window without an icon of its own shows it
 }
 
@@ -219,22 +170,22 @@ void TApplication::Run()
     // A signal that came while the program started ends it before anything is shown.
     if (TerminationSignals::Pending())
         Terminate();
-    if (m_startFailed || m_terminated || !m_mainForm)
-        return;
-    if (m_showMainForm) {
-        if (QWindow *window = m_mainForm->Handle()->windowHandle())
-            new AfterFirstFrame(window, [this] { ApplyIcon(); });
-        ShowMainFormAsLaunched();
-    } else {
-        ApplyIcon();
-    }
-    m_exitCode = QCoreApplication::exec();
+    m_run.Run(!m_mainForm.isNull(), [this] {
+        if (m_showMainForm) {
+            if (QWindow *window = m_mainForm->Handle()->windowHandle())
+                new AfterFirstFrame(window, [this] { ApplyIcon(); });
+            ShowMainFormAsLaunched();
+        } else {
+            ApplyIcon();
+        }
+    });
 }
 
 void TApplication::ShowMainFormAsLaunched()
 {
     QWidget *window = m_mainForm->Handle();
-    const Qt::WindowState state = WindowStateForShowCommand(LauncherShowCommand());
+    const Qt::WindowState state
+        = WindowStateForShowCommand(ApplicationPlatform().LauncherShowCommand());
     window->setAttribute(Qt::WA_ShowWithoutActivating, state == Qt::WindowMinimized);
     window->setWindowState(state);
     m_mainForm->Show();
@@ -242,14 +193,13 @@ void TApplication::ShowMainFormAsLaunched()
 
 void TApplication::Terminate()
 {
-    m_terminated = true;
-    QCoreApplication::exit(EXIT_SUCCESS);
+    m_run.Terminate();
 }
 
 void TApplication::HandleException()
 {
-    if (const std::optional<QString> message = CurrentExceptionMessage())
-        m_errorReporter(*message);
+    if (const std::optional<std::string> message = ExceptionMessage(std::current_exception()))
+        m_errorReporter(QString::fromStdString(*message));
 }
 
 void TApplication::DestroyFormsAndScreen()

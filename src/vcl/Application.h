@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ApplicationRun.h"
+#include "Errors.h"
 #include "Form.h"
 
 #include <QIcon>
@@ -20,14 +22,7 @@ namespace Vcl {
 class TScreen;
 class TerminationSignals;
 
-// The silent exception: it unwinds like any other but is never reported.
-class EAbort : public std::exception {
-public:
-    const char *what() const noexcept override { return "Operation aborted"; }
-};
-
-// The window state a launcher's show command asks for: 3 maximised, 7 minimised without
-// activation, every other value the normal state.
+// The window state a launcher's show command asks for (ShowStateForShowCommand).
 Qt::WindowState WindowStateForShowCommand(int showCommand);
 
 // The application object: it opens the display, owns the Qt application and the screen object,
@@ -71,7 +66,7 @@ public:
     template <class T> void CreateForm(T *&ref)
     {
         static_assert(std::is_base_of_v<TForm, T>, "CreateForm creates forms");
-        if (m_startFailed)
+        if (m_run.StartFailed())
             return;
         ref = new T;
         BuildForm(ref, Published(*ref), [&ref] { ref = nullptr; });
@@ -80,7 +75,7 @@ public:
     // Shows the main form as the launcher asked and runs the event loop until Terminate.
     void Run();
     void Terminate();
-    int ExitCode() const { return m_exitCode; }
+    int ExitCode() const { return m_run.ExitCode(); }
 
     // Reports the exception being handled, unless it is EAbort.
     void HandleException();
@@ -110,9 +105,7 @@ private:
     ErrorReporter m_errorReporter;
     bool m_mainFormOnTaskBar = false;
     bool m_showMainForm = true;
-    bool m_terminated = false;
-    bool m_startFailed = false;
-    int m_exitCode = 0;
+    TApplicationRun m_run;
 };
 
 // The one application object, from its construction to its destruction.

@@ -1,5 +1,6 @@
 #include "CursorFile.h"
 
+#include "Dib.h"
 #include "IconDirectory.h"
 
 #include <algorithm>
@@ -23,10 +24,8 @@ namespace {
 
 using Bytes = std::span<const char>;
 
-constexpr std::size_t InfoHeaderSize = 40;
 constexpr std::size_t PngChunkOverhead = 12; // length, type and CRC
 constexpr std::size_t PngHeaderDataSize = 13;
-constexpr std::uint32_t UncompressedRgb = 0;
 constexpr std::string_view PngSignature("\x89PNG\r\n\x1a\n", 8);
 
 std::uint32_t ByteAt(Bytes bytes, std::size_t at)
@@ -36,14 +35,6 @@ std::uint32_t ByteAt(Bytes bytes, std::size_t at)
 int U16At(Bytes bytes, std::size_t at)
 {
     return int(ByteAt(bytes, at) | ByteAt(bytes, at + 1) << 8);
-}
-std::uint32_t U32At(Bytes bytes, std::size_t at)
-{
-    return std::uint32_t(U16At(bytes, at)) | std::uint32_t(U16At(bytes, at + 2)) << 16;
-}
-std::int32_t I32At(Bytes bytes, std::size_t at)
-{
-    return std::int32_t(U32At(bytes, at));
 }
 std::uint32_t U32BigEndianAt(Bytes bytes, std::size_t at)
 {
@@ -63,119 +54,20 @@ bool StartsWith(Bytes bytes, std::string_view prefix)
 
 // --- DIB images ----------------------------------------------------------------------------------
 
-// The parts of a validated DIB, each within its bytes.
-struct DibLayout {
-    int width = 0;
-    int height = 0;
-    int bitCount = 0;
-    Bytes palette; // as stored: possibly shorter than the full palette
-    Bytes colourBitmap;
-    Bytes andMask;
-};
-
-std::size_t RowBytes(int width, int bitCount)
-{
-    return (std::size_t(width) * std::size_t(bitCount) + 31) / 32 * 4;
-}
-
-bool IsSupportedBitCount(int bitCount)
-{
-    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24 || bitCount == 32;
-}
-
-std::size_t FullPaletteEntries(int bitCount)
-{
-    return bitCount <= 8 ? std::size_t(1) << bitCount : 0;
-}
-
 // Only the plain BITMAPINFOHEADER layout is accepted; in particular a bit count of 0, which some
-// readers replace with the entry's bit count, in a cursor the hot spot's y.
-std::optional<DibLayout> ReadDibLayout(Bytes dib, int width, int height)
+// readers replace with the entry's bit count, in a cursor the hot spot's y. The header states
+// twice the height: the colour bitmap and the AND mask.
+std::optional<TDibLayout> ReadCursorDib(Bytes dib, int width, int height)
 {
-    if (dib.size() < InfoHeaderSize || U32At(dib, 0) != InfoHeaderSize)
+    const std::optional<TDibHeader> header = ReadDibHeader(dib);
+    if (!header || header->Width != width || header->Height != 2 * height)
         return std::nullopt;
-    const int bitCount = U16At(dib, 14);
-    const bool plainBitmap = I32At(dib, 4) == width && I32At(dib, 8) == 2 * height
-        && U16At(dib, 12) == 1 && U32At(dib, 16) == UncompressedRgb;
-    if (!plainBitmap || !IsSupportedBitCount(bitCount))
+    const std::optional<std::size_t> entries = DibPaletteEntries(*header);
+    const Bytes afterHeader = dib.subspan(DibInfoHeaderSize);
+    if (!entries || 4 * *entries > afterHeader.size())
         return std::nullopt;
-    // Above 8 bits a colour table is only an optional hint; we do not accept one.
-    const std::uint32_t coloursUsed = U32At(dib, 32);
-    if (coloursUsed > FullPaletteEntries(bitCount))
-        return std::nullopt;
-    const std::size_t paletteBytes = 4 * (coloursUsed ? coloursUsed : FullPaletteEntries(bitCount));
-    const std::size_t colourBytes = RowBytes(width, bitCount) * std::size_t(height);
-    const std::size_t maskBytes = RowBytes(width, 1) * std::size_t(height);
-    if (InfoHeaderSize + paletteBytes + colourBytes + maskBytes > dib.size())
-        return std::nullopt;
-    const Bytes bitmaps = dib.subspan(InfoHeaderSize + paletteBytes);
-    return DibLayout {width, height, bitCount, dib.subspan(InfoHeaderSize, paletteBytes),
-        bitmaps.first(colourBytes), bitmaps.subspan(colourBytes, maskBytes)};
-}
-
-// 32-bit cursors from before alpha channels have alpha 0 throughout; Windows then lets the AND
-// mask alone decide, as for 24 bits.
-bool HasAlphaChannel(const DibLayout &layout)
-{
-    if (layout.bitCount != 32)
-        return false;
-    for (std::size_t i = 3; i < layout.colourBitmap.size(); i += 4) {
-        if (layout.colourBitmap[i] != 0)
-            return true;
-    }
-    return false;
-}
-
-std::uint32_t Rgb(Bytes bgr, std::size_t at)
-{
-    return ByteAt(bgr, at + 2) << 16 | ByteAt(bgr, at + 1) << 8 | ByteAt(bgr, at);
-}
-
-// A palette index past the stored colours is black, as a palette padded with zeros gives it.
-std::uint32_t PaletteColour(const DibLayout &layout, std::uint32_t index)
-{
-    const std::size_t at = std::size_t(index) * 4;
-    return at + 4 <= layout.palette.size() ? Rgb(layout.palette, at) : 0;
-}
-
-std::uint32_t ColourAt(const DibLayout &layout, Bytes row, int x)
-{
-    const auto column = std::size_t(x);
-    switch (layout.bitCount) {
-    case 1:
-        return PaletteColour(layout, ByteAt(row, column / 8) >> (7 - column % 8) & 1);
-    case 4:
-        return PaletteColour(layout, ByteAt(row, column / 2) >> (column % 2 ? 0 : 4) & 0xf);
-    case 8:
-        return PaletteColour(layout, ByteAt(row, column));
-    case 24:
-        return Rgb(row, 3 * column);
-    default:
-        return Rgb(row, 4 * column) | ByteAt(row, 4 * column + 3) << 24;
-    }
-}
-
-// Rows are stored bottom up. Without an alpha channel the AND mask decides: a set bit is
-// transparent.
-std::vector<std::uint32_t> DecodeDib(const DibLayout &layout)
-{
-    const bool hasAlpha = HasAlphaChannel(layout);
-    const std::size_t colourStride = RowBytes(layout.width, layout.bitCount);
-    const std::size_t maskStride = RowBytes(layout.width, 1);
-    std::vector<std::uint32_t> pixels(std::size_t(layout.width) * std::size_t(layout.height));
-    for (int y = 0; y < layout.height; ++y) {
-        const auto stored = std::size_t(layout.height - 1 - y);
-        const Bytes colourRow = layout.colourBitmap.subspan(stored * colourStride, colourStride);
-        const Bytes maskRow = layout.andMask.subspan(stored * maskStride, maskStride);
-        std::uint32_t *out = pixels.data() + std::size_t(y) * std::size_t(layout.width);
-        for (int x = 0; x < layout.width; ++x) {
-            const std::uint32_t colour = ColourAt(layout, colourRow, x);
-            const auto column = std::size_t(x);
-            const bool masked = (ByteAt(maskRow, column / 8) >> (7 - column % 8) & 1) != 0;
-            out[x] = hasAlpha ? colour : masked ? 0 : 0xff000000 | colour;
-        }
-    }
-    return pixels;
+    return LayOutDib(width, height, header->BitCount, false, afterHeader.first(4 * *entries),
+        afterHeader.subspan(4 * *entries), true);
 }
 
 // --- PNG images ----------------------------------------------------------------------------------
@@ -284,10 +176,10 @@ int ColourDepth(Bytes file, const TIconDirectoryEntry &entry)
         return 0;
     if (StartsWith(*image, PngSignature))
         return PngColourDepth(*image);
-    if (image->size() < InfoHeaderSize)
+    if (image->size() < DibInfoHeaderSize)
         return 0;
     const int bitCount = U16At(*image, 14);
-    return IsSupportedBitCount(bitCount) ? bitCount : 0;
+    return IsSupportedDibBitCount(bitCount) ? bitCount : 0;
 }
 
 // Lower is better. An image fits when neither side is larger than the requested size; the largest
@@ -417,7 +309,7 @@ std::optional<TCursorImage> DecodeCursorFile(std::span<const char> bytes, int pr
         if (image.Png.empty())
             return std::nullopt;
     } else {
-        const std::optional<DibLayout> layout = ReadDibLayout(*data, image.Width, image.Height);
+        const std::optional<TDibLayout> layout = ReadCursorDib(*data, image.Width, image.Height);
         if (!layout)
             return std::nullopt;
         image.Pixels = DecodeDib(*layout);

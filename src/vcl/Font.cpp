@@ -1,80 +1,6 @@
 #include "Font.h"
 
-#include <QFontDatabase>
-#include <QFontMetrics>
-
-#include <algorithm>
-
-#ifdef VCL_HAVE_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
-
 namespace Vcl {
-
-namespace {
-
-// Faces to stand in where a stored face is not installed: the Japanese Windows faces.
-void InstallFontSubstitutions()
-{
-    const QStringList proportionalGothic {QStringLiteral("IPAPGothic"),
-        QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"),
-        QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"), QStringLiteral("sans-serif")};
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), proportionalGothic);
-    QFont::insertSubstitutions(QStringLiteral("MS PGothic"), proportionalGothic);
-}
-
-// The stored face where it is installed, else the first installed face that stands in for it.
-// Qt's own search for a face it does not have goes through the desktop's aliases and fallbacks,
-// which costs more than the rest of the first frame's text together.
-QString InstalledFace(const QString &name)
-{
-    const QStringList installed = QFontDatabase::families();
-    const auto installedAs = [&](const QString &face) {
-        return std::find_if(installed.cbegin(), installed.cend(),
-            [&](const QString &family) { return family.compare(face, Qt::CaseInsensitive) == 0; });
-    };
-    if (installedAs(name) != installed.cend())
-        return name;
-    for (const QString &standIn : QFont::substitutes(name)) {
-        if (const auto family = installedAs(standIn); family != installed.cend())
-            return *family; // as the desktop spells it: Qt keeps substitutes in lower case
-    }
-    return name;
-}
-
-// The pixel size (Qt's em height, without internal leading) whose cell, ascent plus descent, is
-// `cellHeight`, in the face's own proportions.
-int PixelSizeForCell(QFont font, int cellHeight)
-{
-    constexpr int probe = 64; // large enough for the face's proportions, small enough to be cheap
-    font.setPixelSize(probe);
-    const int probeCell = QFontMetrics(font).height();
-    if (probeCell <= 0)
-        return cellHeight;
-    return int(qMin(qRound64(double(cellHeight) * probe / probeCell), qint64(INT32_MAX)));
-}
-
-} // namespace
-
-void LoadFontConfiguration()
-{
-#ifdef VCL_HAVE_FONTCONFIG
-    FcConfig *config = FcConfigCreate();
-    if (!config)
-        return;
-    // The file FONTCONFIG_FILE names, else the system's, with everything it includes.
-    bool loaded = FcConfigParseAndLoad(config, nullptr, FcTrue);
-    if (loaded) { // without a cache directory fontconfig's own start adds the default ones
-        FcStrList *cacheDirs = FcConfigGetCacheDirs(config);
-        loaded = cacheDirs && FcStrListNext(cacheDirs);
-        if (cacheDirs)
-            FcStrListDone(cacheDirs);
-    }
-    if (loaded)
-        FcConfigSetCurrent(config); // builds the font list; holds a reference of its own
-    FcConfigDestroy(config);
-#endif
-}
 
 TFont::TFont(QObject *parent)
     : QObject(parent)
@@ -109,22 +35,6 @@ void TFont::SetStyle(TFontStyles style)
 {
     m_style = style;
     emit Changed();
-}
-
-QFont TFont::ToQFont() const
-{
-    [[maybe_unused]] static const bool substituted = (InstallFontSubstitutions(), true);
-    QFont font(InstalledFace(m_name));
-    font.setBold(m_style.testFlag(fsBold));
-    font.setItalic(m_style.testFlag(fsItalic));
-    font.setUnderline(m_style.testFlag(fsUnderline));
-    font.setStrikeOut(m_style.testFlag(fsStrikeOut));
-    // Pixels as stored, no scaling to the screen's resolution. A negative height is the
-    // character height, Qt's pixel size; a positive one the cell, which includes the leading.
-    const int pixelSize
-        = m_height > 0 ? PixelSizeForCell(font, m_height) : (m_height == INT32_MIN ? 1 : -m_height);
-    font.setPixelSize(qMax(1, pixelSize));
-    return font;
 }
 
 } // namespace Vcl

@@ -14,11 +14,6 @@ namespace Vcl {
 // leading, converted with the face's metrics. A face the desktop does not have is replaced by the
 // first installed face that stands in for it (the Japanese Windows faces have stand-ins, set up
 // with the first conversion).
-// Loads the desktop's font configuration, the user's included, as fontconfig's own start would,
-// less the parse of every template configuration kept only for their descriptions. Call it before
-// Qt starts; where it cannot, fontconfig starts as usual.
-void LoadFontConfiguration();
-
 class TFont : public QObject, public TObject {
     Q_OBJECT
     VCL_CLASS(TFont, TObject)

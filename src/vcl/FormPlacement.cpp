@@ -1,6 +1,6 @@
 #include "FormPlacement.h"
 
-#include "FrameExtents.h"
+#include "qt/FrameExtents.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -17,6 +17,27 @@ using namespace std::chrono_literals;
 // Managers answer within milliseconds; one that has not answered by then is not coming.
 constexpr auto frameExtentsTimeout = 200ms;
 
+TScreenRect FromQt(QRect rect)
+{
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
+
+TFrameMargins FromQt(QMargins margins)
+{
+    return {margins.left(), margins.top(), margins.right(), margins.bottom()};
+}
+
+QMargins ToQt(TFrameMargins margins)
+{
+    return {margins.Left, margins.Top, margins.Right, margins.Bottom};
+}
+
+TWindowFrame FromQt(const WindowFrame &frame)
+{
+    return {frame.clientPosition.x(), frame.clientPosition.y(), frame.clientSize.width(),
+        frame.clientSize.height(), FromQt(frame.margins)};
+}
+
 } // namespace
 
 FormPlacement::FormPlacement(QWidget *window)
@@ -28,89 +49,72 @@ FormPlacement::FormPlacement(QWidget *window)
 
 QPoint FormPlacement::CentredFramePosition(QRect screen, QRect virtualDesktop, QSize frameSize)
 {
-    // Division truncates toward zero, also for a frame larger than the screen.
-    const int left = screen.x() + (screen.width() - frameSize.width()) / 2;
-    const int top = screen.y() + (screen.height() - frameSize.height()) / 2;
-    return QPoint(qMax(left, virtualDesktop.left()), qMax(top, virtualDesktop.top()));
+    const TFramePosition position = Vcl::CentredFramePosition(
+        FromQt(screen), FromQt(virtualDesktop), frameSize.width(), frameSize.height());
+    return {position.Left, position.Top};
 }
 
 WindowFrame FormPlacement::Centred(
     QRect screen, QRect virtualDesktop, QSize clientSize, QMargins margins)
 {
-    const QPoint frame = CentredFramePosition(screen, virtualDesktop, clientSize.grownBy(margins));
-    return {frame + QPoint(margins.left(), margins.top()), clientSize, margins};
+    const TWindowFrame frame = CentredWindow(FromQt(screen), FromQt(virtualDesktop),
+        clientSize.width(), clientSize.height(), FromQt(margins));
+    return {QPoint(frame.ClientLeft, frame.ClientTop), QSize(frame.ClientWidth, frame.ClientHeight),
+        ToQt(frame.Margins)};
 }
 
 PlacementStep FormPlacement::NextStep(const WindowFrame &placed, const WindowFrame &reported)
 {
-    // Whoever moved or resized the window (the user, the manager's policy, a pager, another
-    // client) has the last word: the window is no longer where the placement put it.
-    if (reported.clientSize != placed.clientSize
-        || reported.clientPosition != placed.clientPosition)
-        return PlacementStep::End;
-    return reported.margins == placed.margins ? PlacementStep::Stay : PlacementStep::Centre;
+    return NextPlacementStep(FromQt(placed), FromQt(reported));
 }
 
 void FormPlacement::BeforeShow(TPosition position)
 {
-    if (m_placed)
-        return;
-    m_placed = true;
-    m_centring = position == poMainFormCenter || position == poScreenCenter;
-    if (!m_centring)
-        return;
-    m_announcedMargins = RequestFrameExtents(m_window, frameExtentsTimeout);
-    Centre();
+    m_placement.BeforeShow(position == poMainFormCenter || position == poScreenCenter);
 }
 
-QMargins FormPlacement::ReportedMargins() const
-{
-    // The manager's own answer beats what Qt has read so far of a window still being mapped.
-    if (m_announcedMargins)
-        return *m_announcedMargins;
-    const QWindow *window = m_window->windowHandle();
-    return window ? window->frameMargins() : QMargins();
-}
-
-void FormPlacement::Centre()
+std::optional<IPlacementWindow::TScreens> FormPlacement::Screens()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return;
-    m_target = Centred(
-        screen->geometry(), screen->virtualGeometry(), m_window->size(), ReportedMargins());
-    // The client area goes inside the frame; Qt keeps it there (static gravity on X11), and the
-    // position it asks for is the user's (USPosition), which managers honour.
-    m_window->setGeometry(QRect(m_target.clientPosition, m_target.clientSize));
+        return std::nullopt;
+    return TScreens {FromQt(screen->geometry()), FromQt(screen->virtualGeometry())};
 }
 
-void FormPlacement::Check()
+std::optional<TFrameMargins> FormPlacement::AnnouncedFrame()
 {
-    // A manager that did not tell its frame before the mapping shows it once the window is in it;
-    // the window is then centred again, once, provided it still stands where it was put.
-    if (!m_centring || !m_window->windowHandle())
-        return;
-    const WindowFrame reported {
-        m_window->geometry().topLeft(), m_window->size(), ReportedMargins()};
-    switch (NextStep(m_target, reported)) {
-    case PlacementStep::Stay:
-        // A frame known and as placed needs nothing more; no frame yet may still come.
-        if (!reported.margins.isNull() && m_window->windowHandle()->isExposed())
-            m_centring = false;
-        break;
-    case PlacementStep::Centre:
-        m_centring = false;
-        Centre();
-        break;
-    case PlacementStep::End:
-        m_centring = false;
-        break;
-    }
+    const std::optional<QMargins> margins = RequestFrameExtents(m_window, frameExtentsTimeout);
+    return margins ? std::optional(FromQt(*margins)) : std::nullopt;
+}
+
+bool FormPlacement::HasNativeWindow()
+{
+    return m_window->windowHandle() != nullptr;
+}
+
+TWindowFrame FormPlacement::Reported()
+{
+    const QRect geometry = m_window->geometry();
+    const QWindow *window = m_window->windowHandle();
+    return {geometry.x(), geometry.y(), geometry.width(), geometry.height(),
+        window ? FromQt(window->frameMargins()) : TFrameMargins()};
+}
+
+bool FormPlacement::IsExposed()
+{
+    return m_window->windowHandle() && m_window->windowHandle()->isExposed();
+}
+
+void FormPlacement::MoveClient(int left, int top, int width, int height)
+{
+    // The client area goes inside the frame; Qt keeps it there (static gravity on X11), and the
+    // position it asks for is the user's (USPosition), which managers honour.
+    m_window->setGeometry(QRect(left, top, width, height));
 }
 
 bool FormPlacement::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window || !m_centring)
+    if (watched != m_window || !m_placement.Centring())
         return false;
     switch (event->type()) {
     case QEvent::Move:

@@ -64,4 +64,24 @@ std::optional<std::span<const char>> EntryImage(
     return file.subspan(entry.Offset, entry.ByteCount);
 }
 
+std::size_t ChooseIconEntry(std::span<const TIconDirectoryEntry> entries, int width, int height)
+{
+    const auto covers = [&](const TIconDirectoryEntry &entry) {
+        return entry.Width >= width && entry.Height >= height;
+    };
+    const auto area
+        = [](const TIconDirectoryEntry &entry) { return std::int64_t(entry.Width) * entry.Height; };
+    const auto better = [&](const TIconDirectoryEntry &a, const TIconDirectoryEntry &b) {
+        if (covers(a) != covers(b))
+            return covers(a);
+        return covers(a) ? area(a) < area(b) : area(a) > area(b);
+    };
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (better(entries[i], entries[best]))
+            best = i;
+    }
+    return best;
+}
+
 } // namespace Vcl

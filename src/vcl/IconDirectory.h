@@ -51,4 +51,8 @@ std::optional<TIconDirectory> ReadIconDirectory(std::span<const char> bytes);
 std::optional<std::span<const char>> EntryImage(
     std::span<const char> file, const TIconDirectoryEntry &entry);
 
+// Which listed image an icon shows at width x height: the smallest at least as large, else the
+// largest; of equal areas the first listed. 0 for an empty list.
+std::size_t ChooseIconEntry(std::span<const TIconDirectoryEntry> entries, int width, int height);
+
 } // namespace Vcl

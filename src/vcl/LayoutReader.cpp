@@ -3,12 +3,10 @@
 #include "Form.h"
 #include "Image.h"
 #include "Panel.h"
+#include "Resources.h"
 #include "ScrollBox.h"
 #include "XmlReader.h"
 #include "qt/QtColors.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <functional>
 #include <map>
@@ -338,10 +336,12 @@ private:
     {
         if (property.Kind != TPropertyKind::Data)
             Fail(QStringLiteral("property '%1' does not take data from a file").arg(path));
-        QFile file(QStringLiteral(":/") + src);
-        if (!file.open(QIODevice::ReadOnly))
+        const QByteArray name = src.toUtf8();
+        const std::optional<std::span<const char>> found
+            = FindResource(std::string_view(name.constData(), std::size_t(name.size())));
+        if (!found)
             Fail(QStringLiteral("property '%1': no resource '%2'").arg(path, src));
-        const QByteArray contents = file.readAll();
+        const QByteArray contents(found->data(), qsizetype(found->size()));
         bytes = graphic.isEmpty() ? contents : TPicture::StoredData(graphic.toLatin1(), contents);
         TStoredValue value;
         value.Text = View(bytes);
@@ -364,14 +364,10 @@ void ReadLayout(TForm *form, const TPublishedObject &published, const QByteArray
 
 QByteArray FindLayoutResource(const QString &className)
 {
-    const QDir layouts(QStringLiteral(":/layout"));
-    for (const QString &entry : layouts.entryList(QDir::Files)) {
-        if (QFileInfo(entry).completeBaseName().compare(className, Qt::CaseInsensitive) != 0)
-            continue;
-        QFile file(layouts.filePath(entry));
-        if (file.open(QIODevice::ReadOnly))
-            return file.readAll();
-    }
+    const QByteArray name = className.toUtf8();
+    if (const std::optional<std::span<const char>> layout
+        = FindLayout(std::string_view(name.constData(), std::size_t(name.size()))))
+        return QByteArray(layout->data(), qsizetype(layout->size()));
     throw ELayoutError(QStringLiteral("Resource %1 not found").arg(className));
 }
 

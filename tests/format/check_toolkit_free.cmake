@@ -23,13 +23,26 @@ foreach(required
         "vcl/Alignment.h;the alignment of controls"
         "vcl/ControlGeometry.h;the hit test of controls"
         "vcl/ControlScrollBar.h;the scroll bars' settings"
-        "vcl/ScrollRanges.h;the scroll ranges and which bars show")
+        "vcl/ScrollRanges.h;the scroll ranges and which bars show"
+        "vcl/ScreenCursors.cpp;the screen's cursor table"
+        "vcl/CursorPlatform.h;what the screen asks of a platform"
+        "vcl/Bitmap.cpp;the bitmap-file decoder"
+        "vcl/Dib.cpp;the DIB decoder"
+        "vcl/Resources.cpp;the resources by name"
+        "vcl/Placement.cpp;the form's placement"
+        "vcl/Errors.cpp;the error reports"
+        "vcl/ApplicationPlatform.h;what the application asks of a platform"
+        "vcl/ApplicationRun.cpp;the application's course from start to end"
+        "vcl/FontHeight.cpp;what a font's stored height asks for")
     list(GET required 0 path)
     list(GET required 1 what)
     if(NOT src/${path} IN_LIST core_files)
         message(FATAL_ERROR "${what} (${path}) is not in the core")
     endif()
 endforeach()
+# Outside the core still, since the screen object is a QObject for now; it includes nothing of the
+# platform folder.
+set(platform_free_files src/vcl/Screen.h src/vcl/Screen.cpp)
 
 set(failures "")
 foreach(file IN LISTS program_files)
@@ -44,6 +57,15 @@ foreach(file IN LISTS program_files)
     string(REGEX MATCHALL "#[ \t]*include[ \t]*<Q[^>]*>" includes "${text}")
     foreach(include IN LISTS includes)
         list(APPEND failures "${file} includes a toolkit header: ${include}")
+    endforeach()
+endforeach()
+
+foreach(file IN LISTS platform_free_files)
+    file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(include IN LISTS includes)
+        if(include MATCHES "\"(qt/|vcl/qt/)|<(xcb|X11/|windows)")
+            list(APPEND failures "${file} includes a platform header: ${include}")
+        endif()
     endforeach()
 endforeach()
 

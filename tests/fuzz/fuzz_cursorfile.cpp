@@ -1,15 +1,42 @@
+#include "vcl/Bitmap.h"
 #include "vcl/qt/QtCursorFile.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+// A bitmap within its limits, opaque throughout, with no more pixels than its bits can hold: eight
+// to a byte at one bit per pixel.
+void CheckBitmap(std::span<const char> bytes)
+{
+    const std::optional<Vcl::TBitmapImage> bitmap = Vcl::DecodeBitmapFile(bytes);
+    if (!bitmap)
+        return;
+    const bool bounded = bitmap->Width >= 1 && bitmap->Width <= Vcl::MaxBitmapSide
+        && bitmap->Height >= 1 && bitmap->Height <= Vcl::MaxBitmapSide
+        && bitmap->Pixels.size() <= 8 * bytes.size();
+    const bool complete
+        = bitmap->Pixels.size() == std::size_t(bitmap->Width) * std::size_t(bitmap->Height);
+    if (!bounded || !complete)
+        std::abort();
+    for (const std::uint32_t pixel : bitmap->Pixels) {
+        if (pixel >> 24 != 0xff)
+            std::abort();
+    }
+}
+
+} // namespace
+
 // Feeds arbitrary bytes to the cursor decoder at the sizes a screen asks for, and checks what a
 // caller relies on: a bounded image with the hot spot inside it. DIBs are decoded by the core
-// alone; a PNG goes on to Qt's reader, as the program hands it on.
+// alone; a PNG goes on to Qt's reader, as the program hands it on. The same bytes go to the
+// bitmap-file decoder, which shares the DIB decoding.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::span<const char> bytes(reinterpret_cast<const char *>(data), size);
+    CheckBitmap(bytes);
     for (const int preferredSize : {16, 32, 48}) {
         const std::optional<Vcl::TCursorImage> image = Vcl::DecodeCursorFile(bytes, preferredSize);
         if (!image)

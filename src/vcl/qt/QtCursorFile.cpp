@@ -1,16 +1,9 @@
 #include "vcl/qt/QtCursorFile.h"
 
-#include <QFile>
-#include <QPixmap>
-
 #include <cstring>
 
 namespace Vcl {
 namespace {
-
-// Qt offers no query for the platform's cursor size; 32 is what Windows uses for programs that
-// are not scaled for the screen's resolution, like this one.
-constexpr int ScreenCursorSize = 32;
 
 // Premultiplied, the form a cursor's pixmap takes.
 QImage PixelsToQImage(const TCursorImage &image)
@@ -48,24 +41,6 @@ std::optional<DecodedCursor> DecodeCursor(QByteArrayView bytes, int preferredSiz
     if (!image)
         return std::nullopt;
     return CursorImageToQt(*image);
-}
-
-std::optional<QCursor> LoadCursorFromFile(const QString &fileName)
-{
-    const std::optional<std::vector<char>> bytes
-        = ReadCursorFile(QFile::encodeName(fileName).constData());
-    if (!bytes)
-        return std::nullopt;
-    const std::optional<DecodedCursor> cursor
-        = DecodeCursor(QByteArrayView(bytes->data(), qsizetype(bytes->size())), ScreenCursorSize);
-    if (!cursor)
-        return std::nullopt;
-    return QCursor(QPixmap::fromImage(cursor->image), cursor->hotSpot.x(), cursor->hotSpot.y());
-}
-
-std::optional<QCursor> LoadCursorFromFile(const char *fileName)
-{
-    return LoadCursorFromFile(QString::fromUtf8(fileName));
 }
 
 } // namespace Vcl

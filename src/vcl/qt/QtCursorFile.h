@@ -3,7 +3,6 @@
 #include "vcl/CursorFile.h"
 
 #include <QByteArrayView>
-#include <QCursor>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -25,10 +24,5 @@ std::optional<DecodedCursor> CursorImageToQt(const TCursorImage &image);
 
 // DecodeCursorFile, converted for Qt.
 std::optional<DecodedCursor> DecodeCursor(QByteArrayView bytes, int preferredSize);
-
-// The cursor in fileName, or nullopt when it cannot be loaded: the caller then shows the default
-// arrow, silently. Needs a QGuiApplication.
-std::optional<QCursor> LoadCursorFromFile(const QString &fileName);
-std::optional<QCursor> LoadCursorFromFile(const char *fileName);
 
 } // namespace Vcl

@@ -2,6 +2,8 @@
 // directory, or no entry at all when that file is missing or is not a cursor.
 #include "FormFixture.h"
 
+#include "vcl/qt/QtCursorPlatform.h"
+
 #include <QTemporaryDir>
 
 using namespace Vcl;
@@ -44,7 +46,7 @@ void tst_FormCreate::dragCursorFromCurrentDirectory()
 
     QVERIFY(!f.form->DragFlag);
     QCOMPARE(Screen->HasCursor(DragCursor), registered);
-    const QCursor shown = Screen->Cursors(DragCursor);
+    const QCursor shown = ToQCursor(Screen->Cursors(DragCursor));
     if (registered) {
         QCOMPARE(shown.pixmap().size(), QSize(32, 32));
         QCOMPARE(shown.hotSpot(), QPoint(16, 16));
@@ -62,12 +64,12 @@ void tst_FormCreate::dragCursorFromCurrentDirectory()
 void tst_FormCreate::laterEntryReplacesEarlierOne()
 {
     TScreen screen;
-    screen.SetCursors(DragCursor, QCursor(Qt::CrossCursor));
-    screen.SetCursors(DragCursor, QCursor(Qt::SizeAllCursor));
-    QCOMPARE(screen.Cursors(DragCursor).shape(), Qt::SizeAllCursor);
-    screen.SetCursors(DragCursor, std::nullopt); // no cursor: the entry goes
+    screen.SetCursors(DragCursor, CursorHandle(QCursor(Qt::CrossCursor)));
+    screen.SetCursors(DragCursor, CursorHandle(QCursor(Qt::SizeAllCursor)));
+    QCOMPARE(ToQCursor(screen.Cursors(DragCursor)).shape(), Qt::SizeAllCursor);
+    screen.SetCursors(DragCursor, nullptr); // no cursor: the entry goes
     QVERIFY(!screen.HasCursor(DragCursor));
-    QCOMPARE(screen.Cursors(DragCursor).shape(), Qt::ArrowCursor);
+    QCOMPARE(ToQCursor(screen.Cursors(DragCursor)).shape(), Qt::ArrowCursor);
 }
 
 QTEST_MAIN(tst_FormCreate)

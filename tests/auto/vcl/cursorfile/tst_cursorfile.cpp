@@ -1,4 +1,5 @@
 #include "vcl/qt/QtCursorFile.h"
+#include "vcl/qt/QtCursorPlatform.h"
 
 #include <QFile>
 #include <QPixmap>

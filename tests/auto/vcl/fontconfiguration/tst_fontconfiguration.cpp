@@ -2,6 +2,7 @@
 // own file included: its rendering settings and aliases reach the faces Qt draws with, and a face
 // the desktop lacks still falls back to the desktop's default.
 #include "vcl/Font.h"
+#include "vcl/linux/FontConfiguration.h"
 
 #include <QApplication>
 #include <QDir>

@@ -67,6 +67,8 @@ private slots:
     void entryFields();
     void entryImage_data();
     void entryImage();
+    void chosenEntry_data();
+    void chosenEntry();
 };
 
 void tst_IconDirectory::refused_data()
@@ -184,6 +186,41 @@ void tst_IconDirectory::entryImage()
         QCOMPARE(image->size(), std::size_t(byteCount));
         QCOMPARE(image->data(), file.constData() + offset);
     }
+}
+
+using SizeList = QList<QSize>;
+
+void tst_IconDirectory::chosenEntry_data()
+{
+    QTest::addColumn<SizeList>("listed");
+    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<int>("chosen");
+
+    const SizeList program {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {256, 256}};
+    QTest::newRow("a listed size") << program << QSize(32, 32) << 2;
+    QTest::newRow("between two: the larger") << program << QSize(40, 40) << 3;
+    QTest::newRow("smaller than all: the smallest") << program << QSize(8, 8) << 0;
+    QTest::newRow("larger than all: the largest") << program << QSize(512, 512) << 4;
+    QTest::newRow("the largest listed last")
+        << SizeList {{256, 256}, {16, 16}} << QSize(300, 300) << 0;
+    QTest::newRow("covering in one side only does not cover")
+        << SizeList {{64, 16}, {32, 32}} << QSize(32, 20) << 1;
+    QTest::newRow("equal areas: the first listed")
+        << SizeList {{32, 32}, {32, 32}} << QSize(16, 16) << 0;
+    QTest::newRow("one image") << SizeList {{48, 48}} << QSize(16, 16) << 0;
+    QTest::newRow("none") << SizeList {} << QSize(16, 16) << 0;
+}
+
+void tst_IconDirectory::chosenEntry()
+{
+    QFETCH(SizeList, listed);
+    QFETCH(QSize, asked);
+    QFETCH(int, chosen);
+
+    std::vector<TIconDirectoryEntry> entries;
+    for (const QSize size : listed)
+        entries.push_back({.Width = size.width(), .Height = size.height()});
+    QCOMPARE(ChooseIconEntry(entries, asked.width(), asked.height()), std::size_t(chosen));
 }
 
 QTEST_APPLESS_MAIN(tst_IconDirectory)

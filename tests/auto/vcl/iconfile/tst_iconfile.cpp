@@ -1,6 +1,6 @@
 // An icon read from a Windows icon file: the sizes its directory lists, each image decoded as it is
 // asked for, and a null icon for whatever is not an icon directory.
-#include "vcl/IconFile.h"
+#include "vcl/qt/IconFile.h"
 
 #include <QFile>
 #include <QImageReader>

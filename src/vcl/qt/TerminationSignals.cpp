@@ -1,4 +1,4 @@
-#include "TerminationSignals.h"
+#include "vcl/qt/TerminationSignals.h"
 
 #include <QSocketNotifier>
 

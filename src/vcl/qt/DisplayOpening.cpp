@@ -1,7 +1,7 @@
-#include "DisplayOpening.h"
+#include "vcl/qt/DisplayOpening.h"
 
-#include "Font.h"
-#include "SessionBus.h"
+#include "vcl/linux/FontConfiguration.h"
+#include "vcl/qt/SessionBus.h"
 
 #include <QApplication>
 #include <QMutex>

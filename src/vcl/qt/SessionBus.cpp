@@ -1,4 +1,4 @@
-#include "SessionBus.h"
+#include "vcl/qt/SessionBus.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "FrameExtents.h"
+#include "vcl/qt/FrameExtents.h"
 
 #ifdef PROJECT1_X11
 #include <QByteArrayView>
