@@ -38,11 +38,11 @@ struct Child {
 };
 
 // "name align left,top widthxheight [hidden] [windowed]", one child per entry.
-std::vector<Child> Parse(const QStringList &specs)
+std::vector<Child> Parse(const QStringList &descriptions)
 {
     std::vector<Child> children;
-    for (const QString &spec : specs) {
-        const QStringList parts = spec.split(u' ');
+    for (const QString &description : descriptions) {
+        const QStringList parts = description.split(u' ');
         Child child;
         child.name = parts[0];
         child.align = parts[1] == u"top" ? alTop
